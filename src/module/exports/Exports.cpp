@@ -1,0 +1,1 @@
+// The library's four C exports are defined here (module boundary).

@@ -1,0 +1,84 @@
+#include "platform/db/Value.h"
+
+#include "platform/db/DbError.h"
+#include "platform/text/DateTime.h"
+#include "platform/text/Numbers.h"
+
+#include <cmath>
+
+namespace db {
+
+Value Value::integer(std::int64_t v) { Value r; r.v_ = v; return r; }
+Value Value::number(double v) { Value r; r.v_ = v; return r; }
+Value Value::text(std::string v) { Value r; r.v_ = std::move(v); return r; }
+Value Value::dateTime(double days) { Value r; r.v_ = DateTimeValue{days}; return r; }
+
+ValueKind Value::kind() const { return static_cast<ValueKind>(v_.index()); }
+
+double Value::asDouble() const {
+    switch (kind()) {
+    case ValueKind::Null: return 0;
+    case ValueKind::Integer: return static_cast<double>(std::get<std::int64_t>(v_));
+    case ValueKind::Double: return std::get<double>(v_);
+    case ValueKind::DateTime: return std::get<DateTimeValue>(v_).days;
+    case ValueKind::Text: {
+        const std::string& s = std::get<std::string>(v_);
+        if (text::trim(s).empty())
+            return 0;
+        if (auto n = text::parseNumber(s))
+            return *n;
+        if (auto n = text::parseNumberInvariant(s))
+            return *n;
+        throw DbError("'" + s + "' is not a valid floating point value");
+    }
+    }
+    return 0;
+}
+
+std::int64_t Value::asInteger() const {
+    switch (kind()) {
+    case ValueKind::Integer: return std::get<std::int64_t>(v_);
+    case ValueKind::Text: {
+        const std::string& s = std::get<std::string>(v_);
+        if (text::trim(s).empty())
+            return 0;
+        auto n = text::parseNumber(s);
+        if (!n)
+            n = text::parseNumberInvariant(s);
+        if (!n || *n != std::trunc(*n))
+            throw DbError("'" + s + "' is not a valid integer value");
+        return static_cast<std::int64_t>(*n);
+    }
+    default:
+        // Numbers are rounded, as the framework's AsInteger of a float does.
+        return static_cast<std::int64_t>(std::llround(asDouble()));
+    }
+}
+
+std::string Value::asText() const {
+    switch (kind()) {
+    case ValueKind::Null: return {};
+    case ValueKind::Integer: return std::to_string(std::get<std::int64_t>(v_));
+    case ValueKind::Double: return text::formatNumber(std::get<double>(v_));
+    case ValueKind::Text: return std::get<std::string>(v_);
+    case ValueKind::DateTime: return text::formatDateTimeShort(std::get<DateTimeValue>(v_).days);
+    }
+    return {};
+}
+
+double Value::asDateTime() const {
+    if (kind() == ValueKind::Text) {
+        const std::string& s = std::get<std::string>(v_);
+        if (auto d = text::parseDateTime(s))
+            return *d;
+        throw DbError("'" + s + "' is not a valid date and time");
+    }
+    return asDouble();
+}
+
+std::string describe(const Value& v) {
+    static const char* names[] = {"null", "integer", "double", "text", "datetime"};
+    return std::string(names[static_cast<int>(v.kind())]) + "(" + v.asText() + ")";
+}
+
+}  // namespace db

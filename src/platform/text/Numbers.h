@@ -1,0 +1,33 @@
+#pragma once
+// Numbers as text in the locale: the shortest text that reads back to the
+// same double, and reading a number typed with the locale's separators.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace text {
+
+// Shortest round-trip text, locale decimal separator, no grouping ("1", "12,5").
+std::string formatNumber(double value);
+// The same with '.' whatever the locale (for machine-readable output).
+std::string formatNumberInvariant(double value);
+// Fixed decimals with thousands grouping, like the display format ",0.000".
+std::string formatFixed(double value, int decimals, bool grouping);
+// Reads a number written with the locale's decimal separator, optional sign
+// and exponent, surrounding blanks allowed; thousands separators are accepted
+// only when `allowGrouping`. Empty or malformed text gives nullopt.
+std::optional<double> parseNumber(std::string_view text, bool allowGrouping = false);
+// Reads a number written with '.' whatever the locale.
+std::optional<double> parseNumberInvariant(std::string_view text);
+
+// ANSI code page (Windows-1252) to UTF-8 and back; characters the code page
+// lacks become '?'.
+std::string ansiToUtf8(std::string_view ansi);
+std::string utf8ToAnsi(std::string_view utf8);
+
+// Blanks and control characters (<= ' ') removed at both ends, as the
+// framework's Trim does.
+std::string trim(std::string_view s);
+std::string upper(std::string_view s);   // ASCII letters only
+
+}  // namespace text
