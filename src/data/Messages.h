@@ -1,0 +1,37 @@
+#pragma once
+// Modal messages reach the user through this one interface: the screens
+// show message boxes, the CLI prints them and answers from its options, and
+// tests script the answers.
+#include <stdexcept>
+#include <string>
+
+namespace data {
+
+enum class MessageKind {
+    Warning,        // warning icon, button OK
+    Information,    // information icon, button OK
+    Confirmation,   // question, buttons Yes and No; only Yes goes on
+    Error,          // error icon, button OK
+};
+
+class Messages {
+public:
+    virtual ~Messages() = default;
+    // Shows one modal message; `title` empty means the application's title.
+    // Returns true when the user answered Yes (Confirmation) or OK.
+    virtual bool show(MessageKind kind, const std::string& text, const std::string& title = {}) = 0;
+
+    void warning(const std::string& text, const std::string& title = {}) { show(MessageKind::Warning, text, title); }
+    void information(const std::string& text, const std::string& title = {}) { show(MessageKind::Information, text, title); }
+    void error(const std::string& text, const std::string& title = {}) { show(MessageKind::Error, text, title); }
+    bool confirm(const std::string& text, const std::string& title = {}) { return show(MessageKind::Confirmation, text, title); }
+};
+
+// A user error of a command: the message was already decided by the logic and
+// must be shown to the user as an error box by the general error display.
+class UserError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace data
