@@ -11,6 +11,10 @@ class Admin {
 public:
     explicit Admin(std::string folder);
 
+    // Creates the folder (when missing) and an empty SYSTEM.db in it; fails
+    // when the folder already holds one.
+    static void createServer(const std::string& folder);
+
     void createUser(const std::string& user, const std::string& password);
     void setRolePassword(const std::string& role, const std::string& password);
     void grantRole(const std::string& user, const std::string& role);
