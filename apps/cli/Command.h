@@ -4,6 +4,7 @@
 // A command returns the process exit status; an exception escaping it prints
 // its message on stderr as one line and exits 2 (bad input) .
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -1,0 +1,36 @@
+#include "common/QtMessages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace common {
+
+bool QtMessages::show(data::MessageKind kind, const std::string& text, const std::string& title) {
+    QMessageBox box(parent_);
+    box.setText(QString::fromStdString(text));
+    box.setWindowTitle(title.empty() ? QApplication::applicationDisplayName() : QString::fromStdString(title));
+    switch (kind) {
+    case data::MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
+    case data::MessageKind::Information: box.setIcon(QMessageBox::Information); break;
+    case data::MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
+    case data::MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+    }
+    if (kind == data::MessageKind::Confirmation) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return true;
+}
+
+QtMessages& QtMessages::instance() {
+    static QtMessages messages;
+    return messages;
+}
+
+void showError(const std::string& message) { QtMessages::instance().error(message); }
+
+}  // namespace common

@@ -1,0 +1,25 @@
+#pragma once
+// data::Messages shown as modal message boxes. The kind fixes the icon and the
+// buttons: warning/information/error with OK, confirmation with Yes and No.
+#include "data/Messages.h"
+
+class QWidget;
+
+namespace common {
+
+class QtMessages : public data::Messages {
+public:
+    explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
+    bool show(data::MessageKind kind, const std::string& text, const std::string& title = {}) override;
+
+    // The application-wide instance (no parent), used by the general error display.
+    static QtMessages& instance();
+
+private:
+    QWidget* parent_;
+};
+
+// The module's one general error display: an error box with the message.
+void showError(const std::string& message);
+
+}  // namespace common

@@ -1,0 +1,9 @@
+#pragma once
+class QWidget;
+
+namespace module {
+
+// Shows `window` application-modal and returns when it closes.
+void runModal(QWidget& window);
+
+}  // namespace module
