@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <stdexcept>
 
 namespace module {
 
@@ -24,6 +25,10 @@ std::unique_ptr<QApplication> ownApplication;
 void ensureApplication() {
     if (QCoreApplication::instance())
         return;
+    // Without a display Qt would abort the host's process: refuse instead.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        throw std::runtime_error("Não há tela disponível (DISPLAY) para as janelas do módulo.");
     static int argc = 1;
     static char name[] = "precificacao";
     static char* argv[] = {name, nullptr};

@@ -1,0 +1,200 @@
+// Loads the built library with dlopen, as a host does, and drives it through
+// its four exports against a private copy of the small demo database.
+#include "platform/hostdb/Admin.h"
+#include "platform/hostdb/SessionRegistry.h"
+#include "platform/text/DateTime.h"
+#include "support/DemoDb.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using DBSyncXEFn = void (*)(void*, void*, const char*);
+using SetEmpresaFn = void (*)(double);
+using ExFn = void (*)(void*, int);
+using LibExitFn = void (*)();
+
+std::string libraryPath() { return std::string(PREC_BINARY_DIR) + "/libprecificacao.so"; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::set<QWidget*> pricingScreens() {
+    std::set<QWidget*> screens;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QString::fromUtf8("Precificação Produtos"))
+            screens.insert(w);
+    return screens;
+}
+
+class ExportsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("PRECIFICACAO_MODULE_SETTINGS", demo.settings.moduleSettingsFile.c_str(), 1);
+        handle = dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << dlerror();
+        dbSync = reinterpret_cast<DBSyncXEFn>(dlsym(handle, "DBSyncXE"));
+        setEmpresa = reinterpret_cast<SetEmpresaFn>(dlsym(handle, "SetEmpresa"));
+        open = reinterpret_cast<ExFn>(dlsym(handle, "Ex_F_PrecificacaoProdutos"));
+        libExit = reinterpret_cast<LibExitFn>(dlsym(handle, "LibExit"));
+        ASSERT_TRUE(dbSync && setEmpresa && open && libExit);
+    }
+    void TearDown() override {
+        hostdb::Admin(demo.settings.folder).setClockOffsetDays(0);
+        for (QWidget* w : pricingScreens())
+            w->close();
+    }
+
+    // The settings text with lower-case names, as some hosts write it.
+    std::string lowerCaseSettings(const std::string& company) const {
+        std::string t = "server name=" + demo.settings.folder + "\r\nuser name=" + demo.settings.user +
+                        "\r\npassword=" + demo.settings.password + "\r\n";
+        if (!company.empty())
+            t += "default company=" + company + "\r\n";
+        return t;
+    }
+    std::vector<hostdb::SessionInfo> sessions() const { return hostdb::listSessions(demo.settings.folder); }
+
+    // Server clock = local clock + `difference` days.
+    void serverAheadBy(double difference) {
+        const double localMinusUtc = text::nowLocal() - text::nowUtc();
+        hostdb::Admin(demo.settings.folder).setClockOffsetDays(localMinusUtc + difference);
+    }
+
+    // Opens a modal screen; a timer notes what appeared and closes it.
+    struct ModalOutcome {
+        bool screenShown = false;
+        QString message;
+    };
+    ModalOutcome openModal() {
+        ModalOutcome outcome;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                outcome.message = box->text();
+                box->accept();
+            }
+            for (QWidget* w : pricingScreens()) {
+                outcome.screenShown = true;
+                w->close();
+            }
+        });
+        timer.start();
+        open(nullptr, 1);
+        return outcome;
+    }
+
+    testsupport::DemoCopy demo = testsupport::copySmallDemo();
+    void* handle = nullptr;
+    DBSyncXEFn dbSync = nullptr;
+    SetEmpresaFn setEmpresa = nullptr;
+    ExFn open = nullptr;
+    LibExitFn libExit = nullptr;
+};
+
+TEST_F(ExportsTest, TheHostsOrderOfCallsWorksEndToEnd) {
+    dbSync(nullptr, nullptr, lowerCaseSettings("1").c_str());
+    auto s = sessions();
+    ASSERT_EQ(s.size(), 1u) << "DBSyncXE did not connect";
+    EXPECT_TRUE(s[0].roleEnabled);
+    EXPECT_TRUE(s[0].nlsSet);
+    EXPECT_EQ(s[0].empresa, 1);
+
+    setEmpresa(2);
+    EXPECT_EQ(sessions().at(0).empresa, 2);
+
+    serverAheadBy(0.125);
+    ModalOutcome ahead = openModal();
+    EXPECT_TRUE(ahead.screenShown);
+    EXPECT_TRUE(ahead.message.isEmpty());
+
+    serverAheadBy(-0.125);
+    EXPECT_TRUE(openModal().screenShown) << "local clock exactly three hours ahead must still open";
+
+    serverAheadBy(0.125 + 1.0 / 86400);
+    ModalOutcome refused = openModal();
+    EXPECT_FALSE(refused.screenShown);
+    EXPECT_EQ(refused.message, QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."));
+
+    serverAheadBy(-0.125 - 1.0 / 86400);
+    EXPECT_FALSE(openModal().screenShown);
+
+    // Non-modal: shown whatever the clocks say, a new screen each time.
+    open(nullptr, 0);
+    open(nullptr, 0);
+    EXPECT_EQ(pricingScreens().size(), 2u);
+
+    libExit();
+    EXPECT_TRUE(sessions().empty()) << "LibExit must close the connection";
+}
+
+TEST_F(ExportsTest, WithoutDefaultCompanyTheCompanyIsZero) {
+    dbSync(nullptr, nullptr, lowerCaseSettings("").c_str());
+    ASSERT_EQ(sessions().size(), 1u);
+    EXPECT_EQ(sessions()[0].empresa, 0);
+    libExit();
+}
+
+TEST_F(ExportsTest, AnErrorInsideAnExportReachesTheLogAndNeverTheHostAsAnException) {
+    std::string bad = "SERVER NAME=" + demo.settings.folder + "\nUSER NAME=" + demo.settings.user +
+                      "\nPASSWORD=wrong\n";
+    QTimer timer;
+    QString shown;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    timer.start();
+    dbSync(nullptr, nullptr, bad.c_str());
+    EXPECT_TRUE(shown.contains("ORA-01017")) << shown.toStdString();
+    EXPECT_TRUE(sessions().empty());
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    std::string dir(exe, static_cast<size_t>(n));
+    dir = dir.substr(0, dir.rfind('/'));
+    const text::CivilDateTime today = text::decodeDateTime(text::nowLocal());
+    char name[64];
+    std::snprintf(name, sizeof name, "/LogPDV/Precificacao_%02d%02d%02d.txt", today.year % 100, today.month, today.day);
+    EXPECT_NE(readFile(dir + name).find("DBSyncXE: ORA-01017"), std::string::npos);
+    libExit();
+}
+
+TEST(LibraryExports, OnlyTheFourExportsAreVisible) {
+    FILE* pipe = popen(("nm -D --defined-only " + libraryPath()).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::set<std::string> functions;
+    char line[1024];
+    while (fgets(line, sizeof line, pipe)) {
+        char addr[64], type[8], name[900];
+        if (sscanf(line, "%63s %7s %899s", addr, type, name) == 3 && (type[0] == 'T' || type[0] == 't' || type[0] == 'W'))
+            functions.insert(name);
+    }
+    pclose(pipe);
+    EXPECT_EQ(functions, (std::set<std::string>{"DBSyncXE", "Ex_F_PrecificacaoProdutos", "LibExit", "SetEmpresa"}));
+}
+
+}  // namespace
