@@ -20,4 +20,13 @@ struct SessionInfo {
 // Sessions of live processes in `folder` (entries of dead processes are left out).
 std::vector<SessionInfo> listSessions(const std::string& folder);
 
+struct SessionState;
+
+// The server's side: a session enters the list at logon, its row follows
+// every change of role, language parameters and company, and leaves at close.
+// `state.sid` is assigned by registerSession.
+void registerSession(SessionState& state);
+void publishSession(const SessionState& state);
+void unregisterSession(const SessionState& state);
+
 }  // namespace hostdb

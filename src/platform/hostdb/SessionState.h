@@ -11,6 +11,8 @@ struct SessionState {
     std::string user;          // upper-case database user (the server's USER)
     bool roleEnabled = false;  // after SET ROLE KALDO_USER IDENTIFIED BY ...
     double empresa = 0;        // KALDO.PKG_KALDO.SET_EMPRESA / Get_Empresa
+    bool nlsSet = false;       // after KALDO.SET_NLS_PARAMETERS
+    long long sid = 0;         // entry in the server's session list (SessionRegistry.h)
     // The server's clock: the machine's UTC time shifted by this many days,
     // read from the server clock setting at the start of every statement.
     double clockOffsetDays = 0;
