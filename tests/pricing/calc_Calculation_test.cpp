@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundDecimalsTest,
         RoundCase{"tie_up_to_even", 1.09375, 4, 1.0938},
         RoundCase{"negative_tie_to_even", -1.03125, 4, -1.0312},
         RoundCase{"plain_round_up", 23.39999999999999, 4, 23.4},
-        RoundCase{"five_decimals_tie", 0.000015625 * 2, 5, 0.00003},
+        RoundCase{"five_decimals", 0.00003125, 5, 0.00003},
         RoundCase{"zero", 0.0, 4, 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -236,11 +236,12 @@ TEST_F(CalculationTest, EditingAdjustedAndMarginInTheGrid) {
 TEST_F(CalculationTest, PostWithoutAlteracaoStoresTheRowUnchanged) {
     addLoadedRow(1, 12, 13, false);
     Worksheet& w = ctx.MemPlanilha;
+    const double calculado = field(0, WF::CALCULADO);
     w.edit();
     w.setFloat(WF::MARGEM, 50);
     w.post();
     EXPECT_EQ(field(0, WF::MARGEM), 50);
-    EXPECT_DOUBLE_EQ(field(0, WF::CALCULADO), 13);
+    EXPECT_EQ(field(0, WF::CALCULADO), calculado);
     EXPECT_FALSE(ctx.state.Alteracao);
 }
 
