@@ -3,6 +3,8 @@
 // "SELECT X()".
 #include "platform/hostdb/objects/Registration.h"
 
+#include "platform/hostdb/SessionRegistry.h"
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -24,12 +26,18 @@ struct ScalarDef {
 double endOfDay(double days) { return std::floor(days) + 1; }
 
 // KALDO.SET_NLS_PARAMETERS: the stand-in's formats are fixed (dates travel
-// as DATE values, numbers as floating values), so there is nothing to set.
-void setNlsParameters(ObjectContext&, sqlite3_context* c, sqlite3_value**) { sqlite3_result_null(c); }
+// as DATE values, numbers as floating values); the session only notes that
+// its parameters were set, as the server's session list shows it.
+void setNlsParameters(ObjectContext& context, sqlite3_context* c, sqlite3_value**) {
+    context.state().nlsSet = true;
+    publishSession(context.state());
+    sqlite3_result_null(c);
+}
 
 // KALDO.PKG_KALDO.SET_EMPRESA(empresa): the session's current company.
 void setEmpresa(ObjectContext& context, sqlite3_context* c, sqlite3_value** args) {
     context.state().empresa = numberArgument(args[0]).value_or(0);
+    publishSession(context.state());
     sqlite3_result_null(c);
 }
 
