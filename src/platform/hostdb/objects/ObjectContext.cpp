@@ -19,8 +19,17 @@ sqlite3_stmt* ObjectContext::statement(const char* sql) {
 }
 
 void ObjectContext::releaseStatements() {
-    for (const auto& entry : cache_)
-        sqlite3_finalize(entry.second);
+    if (cache_.empty())
+        return;
+    // Only statements the connection still holds: a caller that finalized
+    // every statement of the connection before closing it took ours too.
+    for (sqlite3_stmt* live = sqlite3_next_stmt(db_, nullptr); live;) {
+        sqlite3_stmt* next = sqlite3_next_stmt(db_, live);
+        for (const auto& entry : cache_)
+            if (entry.second == live)
+                sqlite3_finalize(live);
+        live = next;
+    }
     cache_.clear();
 }
 

@@ -62,8 +62,8 @@ void custoMedio(ObjectContext& context, sqlite3_context* c, sqlite3_value** args
         return sqlite3_result_null(c);
     Query q(context, kCustoMedio);
     q.bind(1, *material).bind(2, *company).bind(3, endOfDay(*date));
-    if (q.step())
-        sqlite3_result_value(c, sqlite3_column_value(q.handle(), 0));
+    if (q.step() && sqlite3_column_type(q.handle(), 0) != SQLITE_NULL)
+        sqlite3_result_double(c, sqlite3_column_double(q.handle(), 0));
     else
         sqlite3_result_null(c);
 }
@@ -83,7 +83,7 @@ void valorUltimaCompra(ObjectContext& context, sqlite3_context* c, sqlite3_value
     Query q(context, kValorUltimaCompra);
     q.bind(1, *material).bind(2, *moment);
     if (q.step() && sqlite3_column_type(q.handle(), 0) != SQLITE_NULL)
-        sqlite3_result_value(c, sqlite3_column_value(q.handle(), 0));
+        sqlite3_result_double(c, sqlite3_column_double(q.handle(), 0));
     else
         sqlite3_result_double(c, 0);
 }
