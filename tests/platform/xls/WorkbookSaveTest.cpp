@@ -1,21 +1,21 @@
 // Saving replaces the target only with a complete file: a failure leaves the
 // previous file as it was and no temporary file behind.
 #include "platform/xls/Workbook.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "support/XlsReadBack.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::FileSizeLimit;
 using testsupport::readXls;
 using testsupport::TempDir;
 
@@ -45,27 +45,6 @@ xls::Workbook workbookOfRows(int rows) {
     }
     return book;
 }
-
-// Makes writes beyond `bytes` fail in this process (EFBIG), as a full disk
-// would, even for root; restored when the object dies.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 class WorkbookSave : public ::testing::Test {
 protected:
