@@ -21,7 +21,7 @@ constexpr std::size_t kMaxStyles = 0xFFF - 16;
 }  // namespace
 
 std::uint32_t SharedStrings::add(std::string_view utf8) {
-    const auto found = indexOfUtf8.find(std::string(utf8));
+    const auto found = indexOfUtf8.find(utf8);
     if (found != indexOfUtf8.end())
         return found->second;
     std::u16string text = utf8ToUtf16(utf8);

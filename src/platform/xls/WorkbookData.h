@@ -5,6 +5,7 @@
 #include "platform/xls/Workbook.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -49,10 +50,17 @@ struct SheetData {
     int columnCount = 0;                               // last column used + 1
 };
 
+// Hashes std::string and std::string_view alike, so looking a text up
+// needs no copy of it.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // Unique texts of all sheets, in first-use order; cells hold their index.
 struct SharedStrings {
     std::vector<std::u16string> strings;
-    std::unordered_map<std::string, std::uint32_t> indexOfUtf8;
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> indexOfUtf8;
     std::uint32_t add(std::string_view utf8);
 };
 
