@@ -1,0 +1,202 @@
+#include "platform/hostdb/dialect/Decimal.h"
+
+#include "platform/hostdb/engine/OraError.h"
+#include "platform/text/Numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace hostdb::dialect {
+
+namespace {
+
+// |value| = 0.digits x 10^exponent, digits without leading or trailing zeros.
+struct DecimalText {
+    std::string digits;
+    int exponent = 0;
+};
+
+DecimalText decompose(double magnitude) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    const std::string s(buffer, result.ptr);
+    const size_t e = s.find('e');
+    DecimalText d;
+    for (size_t i = 0; i < e; ++i)
+        if (s[i] != '.')
+            d.digits += s[i];
+    d.exponent = std::atoi(s.c_str() + e + 1) + 1;
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    return d;
+}
+
+double compose(const DecimalText& d, bool negative) {
+    if (d.digits.empty())
+        return 0.0;
+    const std::string s = std::string(negative ? "-" : "") + "0." + d.digits + "e" + std::to_string(d.exponent);
+    return std::strtod(s.c_str(), nullptr);
+}
+
+double adjust(double value, int places, bool roundHalfUp) {
+    if (value == 0 || !std::isfinite(value))
+        return value;
+    const bool negative = value < 0;
+    DecimalText d = decompose(std::fabs(value));
+    const long keep = static_cast<long>(d.exponent) + places;
+    if (keep >= static_cast<long>(d.digits.size()))
+        return value;
+    if (keep < 0)
+        return 0.0;
+    const bool up = roundHalfUp && d.digits[keep] >= '5';
+    d.digits.resize(keep);
+    if (up) {
+        long i = keep - 1;
+        while (i >= 0 && d.digits[i] == '9')
+            d.digits[i--] = '0';
+        if (i < 0) {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.exponent;
+        } else {
+            ++d.digits[i];
+        }
+    }
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    return compose(d, negative);
+}
+
+// The digits of |value| rounded to `decimals`: integer part (no leading
+// zeros, empty for 0) and fraction part (exactly `decimals` digits).
+std::pair<std::string, std::string> fixedDigits(double value, int decimals) {
+    const double rounded = std::fabs(roundDecimal(value, decimals));
+    std::string integer, fraction;
+    if (rounded != 0) {
+        const DecimalText d = decompose(rounded);
+        for (int i = 0; i < d.exponent; ++i)
+            integer += i < static_cast<int>(d.digits.size()) ? d.digits[i] : '0';
+        for (int i = 0; i < decimals; ++i) {
+            const int at = d.exponent + i;
+            fraction += at >= 0 && at < static_cast<int>(d.digits.size()) ? d.digits[at] : '0';
+        }
+    } else {
+        fraction.assign(decimals, '0');
+    }
+    return {integer, fraction};
+}
+
+}  // namespace
+
+double roundDecimal(double value, int places) { return adjust(value, places, true); }
+double truncateDecimal(double value, int places) { return adjust(value, places, false); }
+
+std::string numberText(double value) {
+    if (value == 0)
+        return "0";
+    if (!std::isfinite(value))
+        return value > 0 ? "~" : "-~";
+    const DecimalText d = decompose(std::fabs(value));
+    std::string out = value < 0 ? "-" : "";
+    const int n = static_cast<int>(d.digits.size());
+    if (d.exponent <= 0)
+        out += "." + std::string(-d.exponent, '0') + d.digits;
+    else if (d.exponent >= n)
+        out += d.digits + std::string(d.exponent - n, '0');
+    else
+        out += d.digits.substr(0, d.exponent) + "." + d.digits.substr(d.exponent);
+    return out;
+}
+
+std::string formatNumber(double value, const std::string& rawModel) {
+    std::string model = text::upper(rawModel);
+    bool fillMode = false;
+    if (model.rfind("FM", 0) == 0) {
+        fillMode = true;
+        model.erase(0, 2);
+    }
+    size_t point = std::string::npos;
+    int integerSlots = 0, decimals = 0, firstZero = -1;
+    for (size_t i = 0; i < model.size(); ++i) {
+        const char c = model[i];
+        if (c == '.' || c == 'D') {
+            if (point != std::string::npos)
+                raise("ORA-01481: invalid number format model");
+            point = i;
+        } else if (c == '9' || c == '0') {
+            if (point == std::string::npos) {
+                if (c == '0' && firstZero < 0)
+                    firstZero = integerSlots;
+                ++integerSlots;
+            } else {
+                ++decimals;
+            }
+        } else if (c == ',' || c == 'G') {
+            if (point != std::string::npos)
+                raise("ORA-01481: invalid number format model");
+        } else {
+            raise("ORA-01481: invalid number format model");
+        }
+    }
+    const size_t integerEnd = point == std::string::npos ? model.size() : point;
+    auto [integer, fraction] = fixedDigits(value, decimals);
+    const bool negative = value < 0 && (!integer.empty() || fraction.find_first_not_of('0') != std::string::npos);
+    if (static_cast<int>(integer.size()) > integerSlots)
+        return std::string(model.size() + 1, '#');
+    // Digits are printed from the first significant digit or the first 0 of the model.
+    const int zeroDigits = firstZero < 0 ? 0 : integerSlots - firstZero;
+    const int printed = std::max<int>(static_cast<int>(integer.size()), zeroDigits);
+    std::string out;
+    int slot = 0;   // integer slots seen so far, from the left
+    for (size_t i = 0; i < integerEnd; ++i) {
+        const char c = model[i];
+        if (c == '9' || c == '0') {
+            const int fromRight = integerSlots - slot;   // 1-based position from the right
+            ++slot;
+            if (fromRight <= printed) {
+                const int index = static_cast<int>(integer.size()) - fromRight;
+                out += index >= 0 ? integer[index] : '0';
+            } else {
+                out += ' ';
+            }
+        } else {
+            const int fromRight = integerSlots - slot;
+            out += fromRight < printed ? ',' : ' ';
+        }
+    }
+    if (printed == 0 && decimals == 0)
+        out.back() = '0';
+    if (point != std::string::npos) {
+        out += '.';
+        std::string f = fraction;
+        if (fillMode) {
+            // FM drops the trailing zeros that stand on 9s.
+            size_t keep = f.size();
+            size_t lastZeroSlot = 0, k = 0;
+            for (size_t i = point + 1; i < model.size(); ++i) {
+                if (model[i] == '0')
+                    lastZeroSlot = ++k;
+                else if (model[i] == '9')
+                    ++k;
+            }
+            while (keep > lastZeroSlot && f[keep - 1] == '0')
+                --keep;
+            f.resize(keep);
+        }
+        out += f;
+    }
+    // The sign takes the place before the first printed character.
+    const size_t firstChar = out.find_first_not_of(' ');
+    const std::string sign = negative ? "-" : (fillMode ? "" : " ");
+    if (firstChar == std::string::npos)
+        out = sign + out;
+    else
+        out.insert(firstChar, sign);
+    if (fillMode) {
+        const size_t start = out.find_first_not_of(' ');
+        out = start == std::string::npos ? std::string() : out.substr(start);
+    }
+    return out;
+}
+
+}  // namespace hostdb::dialect

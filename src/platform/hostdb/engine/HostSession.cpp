@@ -1,0 +1,532 @@
+#include "platform/hostdb/engine/HostSession.h"
+
+#include "platform/hostdb/Schema.h"
+#include "platform/hostdb/ServerObjects.h"
+#include "platform/hostdb/SessionRegistry.h"
+#include "platform/hostdb/engine/OraError.h"
+#include "platform/hostdb/engine/Passwords.h"
+#include "platform/hostdb/engine/ResultColumns.h"
+#include "platform/text/Numbers.h"
+
+#include <filesystem>
+#include <optional>
+#include <strings.h>
+
+namespace fs = std::filesystem;
+
+namespace hostdb {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+constexpr size_t kCacheCapacity = 256;
+
+std::string param(const db::ParamList& params, const char* name) {
+    for (const auto& [n, v] : params)
+        if (strcasecmp(n.c_str(), name) == 0)
+            return v;
+    return {};
+}
+
+bool isOwner(const char* schema) {
+    if (!schema)
+        return false;
+    for (const char* owner : ownerNames())
+        if (strcasecmp(owner, schema) == 0)
+            return true;
+    return false;
+}
+
+bool isSqliteObject(const char* name) { return name && strncasecmp(name, "sqlite_", 7) == 0; }
+
+// The server's privileges, checked by SQLite as it prepares each statement:
+// the owners' objects need the role, nothing outside the owners may be
+// written, and no command of SQLite's own runs for a client.
+int authorize(void* userData, int action, const char* a, const char* b, const char* schema, const char*) {
+    auto* session = static_cast<HostSession*>(userData);
+    if (session->internalWork())
+        return SQLITE_OK;
+    auto deny = [&](std::string message) {
+        session->noteDenial(std::move(message));
+        return SQLITE_DENY;
+    };
+    switch (action) {
+    case SQLITE_READ:
+        if (isSqliteObject(a))
+            return deny(ora::kTableNotFound);
+        if (isOwner(schema) && !session->roleEnabled())
+            return deny(ora::kInsufficientPrivileges);
+        return SQLITE_OK;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        if (isSqliteObject(a))
+            return deny(ora::kTableNotFound);
+        if (isOwner(schema) && session->roleEnabled())
+            return SQLITE_OK;
+        return deny(ora::kInsufficientPrivileges);
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        if (b && (strcasecmp(b, "load_extension") == 0 || strcasecmp(b, "fts3_tokenizer") == 0 ||
+                  strncasecmp(b, "sqlite_", 7) == 0 || strcasecmp(b, "readfile") == 0 || strcasecmp(b, "writefile") == 0))
+            return deny(invalidIdentifier(b));
+        return SQLITE_OK;
+    default:
+        return deny(ora::kInsufficientPrivileges);
+    }
+}
+
+class MaterializedCursor final : public db::Cursor {
+public:
+    MaterializedCursor() = default;
+    explicit MaterializedCursor(HostSession::ResultSet rs) : rs_(std::move(rs)) {}
+    const std::vector<db::ColumnInfo>& columns() const override { return rs_.columns; }
+    bool fetch(std::vector<db::Value>& row) override {
+        if (next_ >= rs_.rows.size())
+            return false;
+        row = std::move(rs_.rows[next_++]);
+        return true;
+    }
+private:
+    HostSession::ResultSet rs_;
+    size_t next_ = 0;
+};
+
+void bindValue(sqlite3_stmt* stmt, int index, const db::Value& v) {
+    switch (v.kind()) {
+    case db::ValueKind::Null:
+        sqlite3_bind_null(stmt, index);
+        break;
+    case db::ValueKind::Integer:
+        sqlite3_bind_int64(stmt, index, v.asInteger());
+        break;
+    case db::ValueKind::Double:
+    case db::ValueKind::DateTime:
+        sqlite3_bind_double(stmt, index, v.asDouble());
+        break;
+    case db::ValueKind::Text: {
+        // The server has no empty strings: '' is NULL.
+        const std::string s = v.asText();
+        if (s.empty())
+            sqlite3_bind_null(stmt, index);
+        else
+            sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+struct HostSession::Compiled {
+    dialect::Command command;
+    std::map<const dialect::Translation*, sql::StmtHandle> statements;
+};
+
+struct HostSession::LoopFrame {
+    std::string record;
+    const ResultSet* rows;
+    size_t row;
+};
+
+// Marks the session's own work (opening, control statements) for the authorizer.
+class InternalScope {
+public:
+    explicit InternalScope(int& counter) : counter_(counter) { ++counter_; }
+    ~InternalScope() { --counter_; }
+    InternalScope(const InternalScope&) = delete;
+    InternalScope& operator=(const InternalScope&) = delete;
+private:
+    int& counter_;
+};
+
+HostSession::HostSession(const db::ParamList& params) {
+    const std::string folder = param(params, "Database");
+    if (folder.empty())
+        raise(ora::kUnknownService);
+    system_ = std::make_unique<SystemDb>(folder);
+    const std::string user = text::upper(text::trim(param(params, "User_Name")));
+    const auto hash = user.empty() ? std::nullopt : system_->userHash(user);
+    if (!hash || !verifyPassword(*hash, param(params, "Password")))
+        raise(ora::kLogonDenied);
+    state_.folder = folder;
+    state_.user = user;
+    state_.clockOffsetDays = system_->clockOffsetDays();
+    openConnection();
+    registerSession(state_);
+    published_ = {state_.roleEnabled, state_.nlsSet, state_.empresa};
+}
+
+HostSession::~HostSession() {
+    try {
+        unregisterSession(state_);
+    } catch (const std::exception&) {
+        // The list drops entries of ended processes by itself; a destructor
+        // has no one to tell.
+    }
+    clearCache();
+    controls_.clear();
+    db_.reset();
+}
+
+void HostSession::openConnection() {
+    db_ = sql::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "ORA-12560: TNS:protocol adapter error");
+    sqlite3* db = db_.get();
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    InternalScope internal(internal_);
+    sql::exec(db, "CREATE TABLE DUAL(DUMMY VARCHAR2(1)); INSERT INTO DUAL VALUES ('X');");
+    for (const char* owner : ownerNames()) {
+        const std::string file = (fs::path(state_.folder) / (std::string(owner) + ".db")).string();
+        if (!fs::is_regular_file(file))
+            continue;   // the owner's objects then do not exist
+        auto attach = sql::prepare(db, std::string("ATTACH DATABASE ?1 AS ") + owner);
+        sqlite3_bind_text(attach.get(), 1, file.c_str(), -1, SQLITE_TRANSIENT);
+        sql::runToEnd(attach.get());
+        sql::exec(db, std::string("PRAGMA ") + owner + ".journal_mode=WAL; PRAGMA " + owner + ".synchronous=FULL;");
+    }
+    sql::exec(db, "PRAGMA case_sensitive_like=ON;");
+    dialect::registerOracleFunctions(db, this);
+    registerServerObjects(db, &state_);
+    sqlite3_set_authorizer(db, authorize, this);
+}
+
+// ---- statements -------------------------------------------------------------
+
+HostSession::Compiled* HostSession::cached(const std::string& sqlText) {
+    const auto it = cacheIndex_.find(sqlText);
+    if (it == cacheIndex_.end())
+        return nullptr;
+    cache_.splice(cache_.begin(), cache_, it->second);
+    return it->second->second.get();
+}
+
+HostSession::Compiled& HostSession::remember(const std::string& sqlText, dialect::Command command) {
+    auto compiled = std::make_unique<Compiled>();
+    compiled->command = std::move(command);
+    prepareAll(*compiled);
+    cache_.emplace_front(sqlText, std::move(compiled));
+    cacheIndex_[sqlText] = cache_.begin();
+    if (cache_.size() > kCacheCapacity) {
+        cacheIndex_.erase(cache_.back().first);
+        cache_.pop_back();
+    }
+    return *cache_.front().second;
+}
+
+void HostSession::prepareAll(Compiled& c) {
+    // A block is compiled whole before any of it runs, as the server does.
+    if (c.command.kind == dialect::CommandKind::Sql)
+        prepared(c, c.command.sql);
+    else if (c.command.kind == dialect::CommandKind::Block)
+        prepareSteps(c, c.command.block);
+}
+
+void HostSession::prepareSteps(Compiled& c, const std::vector<dialect::BlockStep>& steps) {
+    for (const auto& step : steps) {
+        if (step.kind == dialect::BlockStep::Kind::Statement || step.kind == dialect::BlockStep::Kind::Loop)
+            prepared(c, step.sql);
+        prepareSteps(c, step.body);
+    }
+}
+
+sqlite3_stmt* HostSession::prepared(Compiled& c, const dialect::Translation& tr) {
+    auto& slot = c.statements[&tr];
+    if (!slot) {
+        denial_.clear();
+        sqlite3_stmt* raw = nullptr;
+        const int rc = sqlite3_prepare_v3(db_.get(), tr.sql.data(), static_cast<int>(tr.sql.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        sql::StmtHandle stmt(raw);
+        if (rc != SQLITE_OK) {
+            std::string message = (rc & 0xff) == SQLITE_AUTH && !denial_.empty() ? denial_ : oracleMessage(db_.get(), rc);
+            c.statements.erase(&tr);
+            raise(message);
+        }
+        slot = std::move(stmt);
+    }
+    return slot.get();
+}
+
+void HostSession::clearCache() {
+    cacheIndex_.clear();
+    cache_.clear();
+}
+
+void HostSession::bind(sqlite3_stmt* stmt, const dialect::Translation& tr, const db::BindList& binds,
+                       const std::vector<LoopFrame>& frames) {
+    for (size_t k = 0; k < tr.slots.size(); ++k) {
+        const auto& slot = tr.slots[k];
+        const int index = static_cast<int>(k) + 1;
+        switch (slot.kind) {
+        case dialect::SlotKind::Named: {
+            const db::Value* value = nullptr;
+            for (const auto& [name, v] : binds) {
+                const char* n = name.c_str();
+                if (*n == ':')
+                    ++n;
+                if (strcasecmp(n, slot.name.c_str()) == 0) {
+                    value = &v;
+                    break;
+                }
+            }
+            if (!value)
+                raise(ora::kNotAllBound);
+            bindValue(stmt, index, *value);
+            break;
+        }
+        case dialect::SlotKind::Sysdate:
+            sqlite3_bind_double(stmt, index, state_.sysdate());
+            break;
+        case dialect::SlotKind::User:
+            sqlite3_bind_text(stmt, index, state_.user.c_str(), -1, SQLITE_TRANSIENT);
+            break;
+        case dialect::SlotKind::RecordField: {
+            const LoopFrame* frame = nullptr;
+            for (auto it = frames.rbegin(); it != frames.rend() && !frame; ++it)
+                if (it->record == slot.name)
+                    frame = &*it;
+            int column = -1;
+            for (size_t i = 0; frame && i < frame->rows->columns.size(); ++i)
+                if (strcasecmp(frame->rows->columns[i].name.c_str(), slot.field.c_str()) == 0) {
+                    column = static_cast<int>(i);
+                    break;
+                }
+            if (column < 0)
+                raise("ORA-06550: PLS-00302: component '" + slot.field + "' must be declared");
+            bindValue(stmt, index, frame->rows->rows[frame->row][column]);
+            break;
+        }
+        }
+    }
+}
+
+HostSession::ResultSet HostSession::query(sqlite3_stmt* stmt, const dialect::Translation& tr,
+                                          const db::BindList& binds, const std::vector<LoopFrame>& frames) {
+    sql::ResetGuard reset(stmt);
+    bind(stmt, tr, binds, frames);
+    ResultSet rs;
+    const int n = sqlite3_column_count(stmt);
+    for (int i = 0; i < n; ++i)
+        rs.columns.push_back(describeColumn(stmt, i, i < static_cast<int>(tr.dateColumns.size()) && tr.dateColumns[i]));
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<db::Value> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.push_back(columnValue(stmt, i, rs.columns[i].type));
+        rs.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        raise(oracleMessage(db_.get(), rc));
+    settleColumnTypes(rs.columns, rs.rows);
+    return rs;
+}
+
+std::int64_t HostSession::execute(sqlite3_stmt* stmt, const dialect::Translation& tr, const db::BindList& binds,
+                                  const std::vector<LoopFrame>& frames) {
+    sql::ResetGuard reset(stmt);
+    bind(stmt, tr, binds, frames);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        raise(oracleMessage(db_.get(), rc));
+    return sqlite3_changes64(db_.get());
+}
+
+void HostSession::control(const char* sqlText) {
+    auto& slot = controls_[sqlText];
+    if (!slot)
+        slot = sql::prepare(db_.get(), sqlText, SQLITE_PREPARE_PERSISTENT);
+    sql::runToEnd(slot.get());
+}
+
+std::int64_t HostSession::runBlock(Compiled& c, const db::BindList& binds) {
+    // A block runs as one unit: a failure anywhere in it undoes what it did
+    // since its start or its last COMMIT. Inside an explicit transaction of
+    // the client its COMMIT does not commit: the client's commit() does.
+    const bool own = !explicitTransaction_;
+    const char* begin = c.command.writes ? "BEGIN IMMEDIATE" : "BEGIN";
+    control(own ? begin : "SAVEPOINT ORA_BLOCK");
+    try {
+        std::vector<LoopFrame> frames;
+        const std::int64_t changed = runSteps(c, c.command.block, binds, frames, c.command.writes);
+        control(own ? "COMMIT" : "RELEASE ORA_BLOCK");
+        return changed;
+    } catch (...) {
+        try {
+            if (own) {
+                if (!sqlite3_get_autocommit(db_.get()))
+                    control("ROLLBACK");
+            } else {
+                control("ROLLBACK TO ORA_BLOCK");
+                control("RELEASE ORA_BLOCK");
+            }
+        } catch (const std::exception&) {
+            // The block's own error is the one to report; SQLite rolls a
+            // transaction back by itself when it cannot go on.
+        }
+        throw;
+    }
+}
+
+std::int64_t HostSession::runSteps(Compiled& c, const std::vector<dialect::BlockStep>& steps,
+                                   const db::BindList& binds, std::vector<LoopFrame>& frames, bool writes) {
+    using Kind = dialect::BlockStep::Kind;
+    const bool own = !explicitTransaction_;
+    std::int64_t changed = 0;
+    for (const auto& step : steps) {
+        switch (step.kind) {
+        case Kind::Statement: {
+            sqlite3_stmt* stmt = prepared(c, step.sql);
+            if (step.sql.kind == dialect::StatementKind::Query)
+                query(stmt, step.sql, binds, frames);
+            else
+                changed += execute(stmt, step.sql, binds, frames);
+            break;
+        }
+        case Kind::Commit:
+            if (own) {
+                control("COMMIT");
+                control(writes ? "BEGIN IMMEDIATE" : "BEGIN");
+            }
+            break;
+        case Kind::Rollback:
+            if (own) {
+                control("ROLLBACK");
+                control(writes ? "BEGIN IMMEDIATE" : "BEGIN");
+            } else {
+                control("ROLLBACK TO ORA_BLOCK");
+            }
+            break;
+        case Kind::Loop: {
+            const ResultSet rows = query(prepared(c, step.sql), step.sql, binds, frames);
+            frames.push_back({step.record, &rows, 0});
+            for (size_t r = 0; r < rows.rows.size(); ++r) {
+                frames.back().row = r;
+                changed += runSteps(c, step.body, binds, frames, writes);
+            }
+            frames.pop_back();
+            break;
+        }
+        }
+    }
+    return changed;
+}
+
+void HostSession::setRole(const dialect::SetRoleRequest& request) {
+    if (request.none) {
+        state_.roleEnabled = false;
+        clearCache();
+        return;
+    }
+    const auto hash = system_->roleHash(request.role);
+    if (!hash || !system_->granted(state_.user, request.role))
+        raise("ORA-01924: role '" + request.role + "' not granted or does not exist");
+    if (!request.password || !verifyPassword(*hash, *request.password))
+        raise("ORA-01979: missing or invalid password for role '" + request.role + "'");
+    if (!state_.roleEnabled) {
+        state_.roleEnabled = true;
+        clearCache();
+    }
+}
+
+std::unique_ptr<db::Cursor> HostSession::run(const std::string& sqlText, const db::BindList& binds,
+                                             std::int64_t* rowsAffected) {
+    if (rowsAffected)
+        *rowsAffected = 0;
+    try {
+        state_.clockOffsetDays = system_->clockOffsetDays();
+        std::unique_ptr<db::Cursor> cursor = std::make_unique<MaterializedCursor>();
+        std::int64_t changed = 0;
+        Compiled* known = cached(sqlText);
+        std::optional<dialect::Command> parsed;
+        if (!known)
+            parsed = dialect::parseCommand(sqlText);
+        if (parsed && parsed->kind == dialect::CommandKind::SetRole) {
+            // SET ROLE carries a password: it is never kept in the cache.
+            setRole(parsed->role);
+        } else {
+            Compiled& c = known ? *known : remember(sqlText, std::move(*parsed));
+            switch (c.command.kind) {
+            case dialect::CommandKind::Sql: {
+                sqlite3_stmt* stmt = prepared(c, c.command.sql);
+                if (c.command.sql.kind == dialect::StatementKind::Query)
+                    cursor = std::make_unique<MaterializedCursor>(query(stmt, c.command.sql, binds, {}));
+                else
+                    changed = execute(stmt, c.command.sql, binds, {});
+                break;
+            }
+            case dialect::CommandKind::Block:
+                changed = runBlock(c, binds);
+                break;
+            default:
+                // COMMIT and ROLLBACK: every statement outside an explicit
+                // transaction is committed already; inside one, only the
+                // client's commit() and rollback() end it.
+                break;
+            }
+        }
+        if (rowsAffected)
+            *rowsAffected = changed;
+        publishIfChanged();
+        return cursor;
+    } catch (...) {
+        try {
+            publishIfChanged();
+        } catch (const std::exception&) {
+            // The statement's own error is the one the client must see.
+        }
+        throw;
+    }
+}
+
+void HostSession::publishIfChanged() {
+    const Published now{state_.roleEnabled, state_.nlsSet, state_.empresa};
+    if (now == published_)
+        return;
+    publishSession(state_);
+    published_ = now;
+}
+
+void HostSession::beginTransaction() {
+    if (explicitTransaction_)
+        raise("ORA-01453: SET TRANSACTION must be first statement of transaction");
+    control("BEGIN IMMEDIATE");
+    explicitTransaction_ = true;
+}
+
+void HostSession::commit() {
+    if (explicitTransaction_ && !sqlite3_get_autocommit(db_.get()))
+        control("COMMIT");
+    explicitTransaction_ = false;
+}
+
+void HostSession::rollback() {
+    explicitTransaction_ = false;
+    if (!sqlite3_get_autocommit(db_.get()))
+        control("ROLLBACK");
+}
+
+double HostSession::nextValue(const std::string& sequence) {
+    if (!state_.roleEnabled)
+        raise(ora::kInsufficientPrivileges);
+    const double value = system_->nextValue(sequence);
+    currentValues_[sequence] = value;
+    return value;
+}
+
+double HostSession::currentValue(const std::string& sequence) {
+    if (!state_.roleEnabled)
+        raise(ora::kInsufficientPrivileges);
+    const auto it = currentValues_.find(sequence);
+    if (it == currentValues_.end())
+        raise("ORA-08002: sequence " + sequence + ".CURRVAL is not yet defined in this session");
+    return it->second;
+}
+
+}  // namespace hostdb

@@ -1,0 +1,96 @@
+#pragma once
+// One logged-on session of the stand-in server: its own SQLite connection
+// (DUAL in memory, each owner's file attached under the owner's name), the
+// server's file for logon, sequences and clock, the role, the dialect's
+// translation and a cache of prepared statements per statement text.
+#include "platform/db/Driver.h"
+#include "platform/hostdb/SessionState.h"
+#include "platform/hostdb/dialect/Command.h"
+#include "platform/hostdb/dialect/OracleFunctions.h"
+#include "platform/hostdb/engine/Sqlite.h"
+#include "platform/hostdb/engine/SystemDb.h"
+
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace hostdb {
+
+class HostSession final : public db::Session, private dialect::FunctionHost {
+public:
+    // Logs on: params "Database" (the folder), "User_Name", "Password".
+    explicit HostSession(const db::ParamList& params);
+    ~HostSession() override;
+
+    std::unique_ptr<db::Cursor> run(const std::string& sql, const db::BindList& binds,
+                                    std::int64_t* rowsAffected) override;
+    void beginTransaction() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override { return explicitTransaction_; }
+
+    // Rows of a query, as the cursor and the FOR loops see them.
+    struct ResultSet {
+        std::vector<db::ColumnInfo> columns;
+        std::vector<std::vector<db::Value>> rows;
+    };
+
+    // The authorizer's view of the session (a C callback reads it).
+    bool internalWork() const { return internal_ > 0; }
+    bool roleEnabled() const { return state_.roleEnabled; }
+    void noteDenial(std::string message) { denial_ = std::move(message); }
+
+private:
+    struct Compiled;
+    struct LoopFrame;
+
+    // FunctionHost
+    const SessionState& sessionState() const override { return state_; }
+    double nextValue(const std::string& sequence) override;
+    double currentValue(const std::string& sequence) override;
+
+    void openConnection();
+    Compiled* cached(const std::string& sql);
+    Compiled& remember(const std::string& sql, dialect::Command command);
+    void prepareAll(Compiled& c);
+    void prepareSteps(Compiled& c, const std::vector<dialect::BlockStep>& steps);
+    sqlite3_stmt* prepared(Compiled& c, const dialect::Translation& tr);
+    void clearCache();
+
+    void bind(sqlite3_stmt* stmt, const dialect::Translation& tr, const db::BindList& binds,
+              const std::vector<LoopFrame>& frames);
+    ResultSet query(sqlite3_stmt* stmt, const dialect::Translation& tr, const db::BindList& binds,
+                    const std::vector<LoopFrame>& frames);
+    std::int64_t execute(sqlite3_stmt* stmt, const dialect::Translation& tr, const db::BindList& binds,
+                         const std::vector<LoopFrame>& frames);
+    std::int64_t runBlock(Compiled& c, const db::BindList& binds);
+    std::int64_t runSteps(Compiled& c, const std::vector<dialect::BlockStep>& steps, const db::BindList& binds,
+                          std::vector<LoopFrame>& frames, bool writes);
+    void setRole(const dialect::SetRoleRequest& request);
+    void control(const char* sql);
+    void publishIfChanged();
+
+    SessionState state_;
+    std::unique_ptr<SystemDb> system_;
+    sql::DbHandle db_;
+    int internal_ = 0;
+    std::string denial_;
+    bool explicitTransaction_ = false;
+    std::map<std::string, double> currentValues_;
+    std::map<std::string, sql::StmtHandle> controls_;
+
+    // Statement cache, most recently used first.
+    std::list<std::pair<std::string, std::unique_ptr<Compiled>>> cache_;
+    std::unordered_map<std::string, decltype(cache_)::iterator> cacheIndex_;
+
+    struct Published {
+        bool role = false, nls = false;
+        double empresa = 0;
+        bool operator==(const Published&) const = default;
+    } published_;
+};
+
+}  // namespace hostdb

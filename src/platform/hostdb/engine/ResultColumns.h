@@ -1,0 +1,23 @@
+#pragma once
+// Result columns as the host's driver reports them: the type class,
+// precision and scale of each column from its declared type (NUMBER(p,s),
+// DATE, VARCHAR2(n)), dates as date-time values; columns SQLite cannot
+// describe (expressions) take their type from their values.
+#include "platform/db/Driver.h"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace hostdb {
+
+// `isDate`: the translator knows the column holds dates (SYSDATE...).
+db::ColumnInfo describeColumn(sqlite3_stmt* stmt, int index, bool isDate);
+db::ColumnInfo declaredColumn(const char* declaredType);
+
+db::Value columnValue(sqlite3_stmt* stmt, int index, db::FieldType type);
+
+// Gives the columns still of unknown type the type of their first value.
+void settleColumnTypes(std::vector<db::ColumnInfo>& columns, const std::vector<std::vector<db::Value>>& rows);
+
+}  // namespace hostdb
