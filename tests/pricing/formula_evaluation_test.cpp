@@ -111,7 +111,7 @@ TEST_F(FormulaEvaluation, NullColumnsLoadAsZero) {
     rows({{{"FORMULA", Value::text("percentual_comissao + frete_kg + quilometragem + forma_apuracao + preco_base")}},
           {}});
     EXPECT_EQ(price(), "price 0.000000");
-    EXPECT_EQ(xls.nameValue("frete_kg"), formula::Value::number(0));
+    EXPECT_EQ(formula::describe(xls.nameValue("frete_kg")), "number 0");
     q.next();   // no formula and no base price: valor is the base price 0
     EXPECT_EQ(price(), "price 0.000000");
 }

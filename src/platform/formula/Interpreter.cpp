@@ -74,6 +74,17 @@ void comparison(Op op, Value& a, const Value& b) {
     a = Value::boolean(r);
 }
 
+// Texts are limited as in spreadsheet cells; a longer result is #VALUE!.
+constexpr size_t longestText = 32767;
+
+void concatenate(Value& a, const Value& b) {
+    std::string joined = toText(a);
+    joined += toText(b);
+    if (joined.size() > longestText)
+        return a.setError(ErrorCode::Value);
+    a = Value::text(std::move(joined));
+}
+
 void unaryNumber(Op op, Value& a) {
     double x = 0;
     ErrorCode e;
@@ -123,7 +134,7 @@ Value run(const Program& program, std::span<const Value> slots) {
             else if (b.isError())
                 a.setError(b.asError());
             else
-                a = Value::text(toText(a) + toText(b));
+                concatenate(a, b);
             --sp;
             break;
         }

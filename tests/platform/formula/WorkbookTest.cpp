@@ -192,6 +192,19 @@ const Reading readings[] = {
 INSTANTIATE_TEST_SUITE_P(Workbook, ReadingValor, ::testing::ValuesIn(readings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(WorkbookTest, TextsLongerThanACellHoldsAreAnError) {
+    // Each cell doubles the text of the one before: 63 * 2^i characters.
+    book.addName("texto0", "Sheet1!$C$1");
+    book.setNameFormula("texto0", "\"" + std::string(63, 'x') + "\"");
+    for (int i = 1; i <= 10; ++i) {
+        const std::string previous = "texto" + std::to_string(i - 1);
+        book.addName("texto" + std::to_string(i), "Sheet1!$C$" + std::to_string(i + 1));
+        book.setNameFormula("texto" + std::to_string(i), previous + "&" + previous);
+    }
+    EXPECT_EQ(book.nameValue("texto9").asText().size(), 63u * 512);   // 32256: still fits
+    EXPECT_EQ(formula::describe(book.nameValue("texto10")), "error #VALUE!");
+}
+
 TEST_F(WorkbookTest, ACycleThroughAnotherCellIsAnError) {
     book.setNameFormula("preco_base", "valor*2");
     book.setNameFormula("valor", "preco_base+1");
