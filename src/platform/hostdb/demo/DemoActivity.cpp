@@ -108,7 +108,7 @@ void DemoWriter::writeStock() {
                     const double weight = round3(random.real(10, 400));
                     const double when = today_ - random.between(0, 6) + random.real(0.3, 0.75);
                     movement.insert(++movementSeq, w.company, w.code, m.code, when, entry ? "E" : "S",
-                                    unitsIn(weight, first), weight, round2(weight * m.pricePerKilo / 1.3),
+                                    unitsIn(weight, first), weight, round2(weight / m.kilos * m.unitPrice / 1.3),
                                     entry ? "Entrada por nota de compra" : "Saída por nota de venda");
                 }
             }
@@ -118,17 +118,22 @@ void DemoWriter::writeStock() {
 
 void DemoWriter::writePurchases() {
     Random random = random_.fork(4);
-    std::vector<double> costPerKilo;
-    costPerKilo.reserve(materials_.size());
+    // Costs, entries and purchases are per unit of the material.
+    std::vector<double> unitCost;
+    unitCost.reserve(materials_.size());
     for (const MaterialRec& m : materials_)
-        costPerKilo.push_back(m.pricePerKilo / random.real(1.2, 1.4));
+        unitCost.push_back(m.unitPrice / random.real(1.2, 1.4));
+    const auto quantityOf = [&](const MaterialRec& m, double minKilos, double maxKilos) {
+        return m.unit == "KG" ? round3(random.real(minKilos, maxKilos))
+                              : static_cast<double>(random.between(10, 60) * 10);
+    };
 
     BulkInsert cost(db_, "KALDO_MAT.CUSTO_MATERIAL", {"CODIGO_MATERIAL", "CODIGO_EMPRESA", "DATA_CUSTO", "CUSTO_MEDIO"});
     for (size_t i = 0; i < materials_.size(); ++i) {
         if (random.chance(0.05))
             continue;   // never costed yet: CUSTO_MEDIO answers NULL
         for (int company = 1; company <= 3; ++company) {
-            double value = costPerKilo[i] * random.real(0.95, 1.05);
+            double value = unitCost[i] * random.real(0.95, 1.05);
             for (int daysAgo : {280, 180, 90, random.between(3, 20)}) {
                 cost.insert(materials_[i].code, company, today_ - daysAgo, round4(value));
                 value *= random.real(0.97, 1.05);
@@ -155,11 +160,13 @@ void DemoWriter::writePurchases() {
         const int entries = random.between(1, 4);
         for (int n = 0; n < entries; ++n) {
             const int company = pickCompany(random);
-            const double weight = round3(random.real(200, 3000));
-            entry.insert(++entrySeq, company, warehouseOf(company), materials_[i].code,
+            const MaterialRec& m = materials_[i];
+            const double quantity = quantityOf(m, 200, 3000);
+            entry.insert(++entrySeq, company, warehouseOf(company), m.code,
                          today_ - random.between(1, 120) + random.real(0.3, 0.7), random.between(10000, 99999),
-                         unitsIn(weight, products_[materials_[i].products.front()]), weight,
-                         round4(costPerKilo[i] * random.real(0.93, 1.07)));
+                         m.unit == "KG" ? unitsIn(quantity, products_[m.products.front()]) : quantity,
+                         m.unit == "KG" ? quantity : round3(quantity * m.kilos),
+                         round4(unitCost[i] * random.real(0.93, 1.07)));
         }
     }
 
@@ -188,12 +195,12 @@ void DemoWriter::writePurchases() {
         const int items = random.between(2, 8);
         for (int n = 1; n <= items; ++n) {
             const size_t m = random.below(materials_.size());
-            const double quantity = round3(random.real(100, 3000));
+            const double quantity = quantityOf(materials_[m], 100, 3000);
             const double received = status[0] == 'F' ? quantity
                                     : status[0] == 'A' && random.chance(0.3) ? round3(quantity * random.real(0.2, 0.8))
                                                                              : 0.0;
             orderItem.insert(year, number, n, materials_[m].code, quantity, received,
-                             round4(costPerKilo[m] * random.real(0.95, 1.05)), random.chance(0.03) ? 1 : 0);
+                             round4(unitCost[m] * random.real(0.95, 1.05)), random.chance(0.03) ? 1 : 0);
         }
     }
 
@@ -207,7 +214,7 @@ void DemoWriter::writePurchases() {
             continue;
         const int company = pickCompany(random);
         const double asked = today_ - random.between(0, 30);
-        const double quantity = round3(random.real(50, 1500));
+        const double quantity = quantityOf(m, 50, 1500);
         const double r = random.unit();
         const char* status = r < 0.7 ? "A" : r < 0.9 ? "F" : "C";
         const double served = status[0] == 'F' ? quantity

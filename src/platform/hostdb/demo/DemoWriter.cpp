@@ -134,43 +134,52 @@ void DemoWriter::writeCatalogue() {
         for (const FamilyDef& f : families()) {
             for (const GroupDef& g : f.groups) {
                 for (const char* item : g.items) {
-                    MaterialRec m;
-                    m.code = 1000 + static_cast<int>(materials_.size()) + 1;
-                    m.family = f.code;
-                    m.group = g.code;
                     const std::string name = itemName(item) + (qualifier.empty() ? "" : " " + qualifier);
-                    m.description = name + (brand.empty() ? "" : " " + brand);
-                    m.type = f.materialType;
-                    m.blocked = random.chance(0.04);
-                    m.pricePerKilo = round2(random.real(g.minPricePerKilo, g.maxPricePerKilo) *
-                                            (copy == 0 ? 1.0 : random.real(0.85, 1.2)));
-                    const int materialIndex = static_cast<int>(materials_.size());
+                    const double pricePerKilo = random.real(g.minPricePerKilo, g.maxPricePerKilo) *
+                                                (copy == 0 ? 1.0 : random.real(0.85, 1.2));
                     for (size_t p = 0; p < g.packs.size(); ++p) {
                         const PackDef& pack = g.packs[p];
                         // Copies carry some of the packagings only; the plain item all.
                         if (copy > 0 && p > 0 && !random.chance(0.75))
                             continue;
-                        ProductRec product;
-                        product.seq = static_cast<int>(products_.size()) + 1;
-                        product.code = f.code * 100000 + ++codesPerFamily[f.code];
-                        product.description = name + " " + packText(item, pack.text) + (brand.empty() ? "" : " - " + brand);
-                        product.unit = pack.unit;
-                        product.kilos = pack.kilos;
-                        product.material = materialIndex;
-                        product.family = f.code;
-                        product.group = g.code;
-                        product.line = lineSeq.at(pack.line);
-                        if (!pack.principal)
-                            product.principal = 0;
-                        else if (random.chance(0.5))
-                            product.principal = 1;
-                        const double packFactor = product.unit == "UN" ? 1.06 : product.unit == "CX" ? 0.97 : 1.0;
-                        product.listPrice = round2(m.pricePerKilo * pack.kilos * packFactor);
-                        product.cost = round4(product.listPrice / random.real(1.18, 1.42));
-                        m.products.push_back(static_cast<int>(products_.size()));
-                        products_.push_back(std::move(product));
+                        // One material per packaging: its costs are per unit sold.
+                        MaterialRec m;
+                        m.code = 1000 + static_cast<int>(materials_.size()) + 1;
+                        m.family = f.code;
+                        m.group = g.code;
+                        m.description = name + " " + packText(item, pack.text) + (brand.empty() ? "" : " " + brand);
+                        m.type = f.materialType;
+                        m.blocked = random.chance(0.04);
+                        m.unit = pack.unit;
+                        m.kilos = pack.kilos;
+                        const double packFactor = m.unit == "UN" ? 1.06 : m.unit == "CX" ? 0.97 : 1.0;
+                        m.unitPrice = round2(pricePerKilo * pack.kilos * packFactor);
+                        const int materialIndex = static_cast<int>(materials_.size());
+                        // Now and then a second code of the same goods, not principal.
+                        const int codes = random.chance(0.06) ? 2 : 1;
+                        for (int c = 0; c < codes; ++c) {
+                            ProductRec product;
+                            product.seq = static_cast<int>(products_.size()) + 1;
+                            product.code = f.code * 100000 + ++codesPerFamily[f.code];
+                            product.description = name + " " + packText(item, pack.text) +
+                                                  (brand.empty() ? "" : " - " + brand) + (c ? " (Cód. Antigo)" : "");
+                            product.unit = pack.unit;
+                            product.kilos = pack.kilos;
+                            product.material = materialIndex;
+                            product.family = f.code;
+                            product.group = g.code;
+                            product.line = lineSeq.at(pack.line);
+                            if (!pack.principal || c > 0)
+                                product.principal = 0;
+                            else if (random.chance(0.5))
+                                product.principal = 1;
+                            product.listPrice = m.unitPrice;
+                            product.cost = round4(product.listPrice / random.real(1.18, 1.42));
+                            m.products.push_back(static_cast<int>(products_.size()));
+                            products_.push_back(std::move(product));
+                        }
+                        materials_.push_back(std::move(m));
                     }
-                    materials_.push_back(std::move(m));
                 }
             }
         }
@@ -184,8 +193,7 @@ void DemoWriter::writeCatalogue() {
                         {"CODIGO_MATERIAL", "DESCRICAO", "CODIGO_FAMILIA", "TIPO_MATERIAL", "SITUACAO",
                          "CODIGO_UNIDADE_MEDIDA"});
     for (const MaterialRec& m : materials_)
-        material.insert(m.code, m.description, m.family, m.type, m.blocked ? "B" : "A",
-                        products_[m.products.front()].unit == "KG" ? "KG" : "UN");
+        material.insert(m.code, m.description, m.family, m.type, m.blocked ? "B" : "A", m.unit);
     BulkInsert product(db_, "KALDO_VEN.PRODUTO",
                        {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "CODIGO_UNIDADE_MEDIDA",
                         "CODIGO_MATERIAL", "CODIGO_GRUPO", "SEQUENCIAL_LINHA", "PRINCIPAL", "PESO_LIQUIDO", "ATIVO"});

@@ -35,7 +35,9 @@ struct MaterialRec {
     std::string description;
     std::string type;
     bool blocked;
-    double pricePerKilo;
+    std::string unit;            // the unit its products are sold in
+    double kilos;                // weight of one unit
+    double unitPrice;            // list price of one unit
     std::vector<int> products;   // indexes into products
 };
 
