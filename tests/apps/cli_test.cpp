@@ -1,0 +1,114 @@
+// The command-line front end run as a user runs it, on a private copy of the
+// small demo database.
+#include "support/DemoDb.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+};
+
+// Runs `args` through the shell with stderr folded into the output.
+CliRun run(const std::string& args) {
+    const std::string command = std::string(PREC_BINARY_DIR) + "/" + args + " 2>&1";
+    CliRun r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        r.out.append(buf.data(), n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+std::string shellQuoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    std::string sql(const std::string& statement, const std::string& extra = "") {
+        last = run("precificacao sql --settings " + shellQuoted(demo.settings.settingsFile) + " " + extra + " " +
+                   shellQuoted(statement));
+        return last.out;
+    }
+    testsupport::DemoCopy demo = testsupport::copySmallDemo();
+    CliRun last;
+};
+
+TEST_F(CliTest, SqlPrintsAHeaderAndTabSeparatedRows) {
+    EXPECT_EQ(sql("select KALDO.PKG_KALDO.Get_Empresa EMPRESA from dual"), "EMPRESA\n1\n");
+    EXPECT_EQ(last.status, 0);
+    const std::string rows = sql("SELECT nome FROM kaldo_mat.almoxarifado WHERE codigo_almoxarifado = :1", "--bind 1=1");
+    EXPECT_EQ(rows.substr(0, 5), "NOME\n");
+    EXPECT_GT(rows.size(), 6u);
+}
+
+TEST_F(CliTest, SqlRunsBlocksAndReportsRowsAffected) {
+    EXPECT_EQ(sql("UPDATE KALDO_MAT.ALMOXARIFADO SET NOME = NOME WHERE 1 = 0"), "0\n");
+    EXPECT_EQ(sql("BEGIN KALDO.PKG_KALDO.SET_EMPRESA(:empresa); END;", "--bind empresa=2"), "0\n");
+    EXPECT_EQ(last.status, 0);
+}
+
+TEST_F(CliTest, NextValGivesANewValueEachTime) {
+    const std::string a = sql("SELECT KALDO_VEN.SQ_AJUSTE_PRECO.NEXTVAL SEQUENCIAL FROM DUAL");
+    const std::string b = sql("SELECT KALDO_VEN.SQ_AJUSTE_PRECO.NEXTVAL SEQUENCIAL FROM DUAL");
+    EXPECT_EQ(a.rfind("SEQUENCIAL\n", 0), 0u);
+    EXPECT_NE(a, b);
+}
+
+TEST_F(CliTest, AServerErrorGoesToStderrWithStatusThree) {
+    sql("select 1 from dual;");
+    EXPECT_EQ(last.status, 3);
+    EXPECT_EQ(last.out, "ORA-00911: invalid character\n");
+    sql("SELECT X FROM KALDO_VEN.NAO_EXISTE");
+    EXPECT_EQ(last.status, 3);
+    EXPECT_NE(last.out.find("ORA-00942"), std::string::npos);
+}
+
+TEST_F(CliTest, BadInputGivesOneClearLineAndANonZeroStatus) {
+    struct Case {
+        const char* name;
+        std::string args;
+        int status;
+    };
+    const Case cases[] = {
+        {"unknown command", "precificacao nada", 2},
+        {"unknown option", "precificacao sql --nada x 'select 1 from dual'", 2},
+        {"missing settings file", "precificacao sql --settings /nao/existe 'select 1 from dual'", 2},
+        {"bind without value", "precificacao sql --settings " + shellQuoted(demo.settings.settingsFile) + " --bind x 'select 1 from dual'", 2},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.out;
+        EXPECT_FALSE(r.out.empty()) << c.name;
+    }
+}
+
+TEST_F(CliTest, AWrongPasswordIsRefusedByTheServer) {
+    FILE* f = fopen(demo.settings.settingsFile.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "SERVER NAME=%s\r\nUSER NAME=%s\r\nPASSWORD=errada\r\n", demo.settings.folder.c_str(),
+            demo.settings.user.c_str());
+    fclose(f);
+    sql("select 1 from dual");
+    EXPECT_NE(last.status, 0);
+    EXPECT_NE(last.out.find("ORA-01017: invalid username/password; logon denied"), std::string::npos) << last.out;
+}
+
+}  // namespace
