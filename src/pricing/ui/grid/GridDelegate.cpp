@@ -65,10 +65,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     } else {
         painter->setPen(colors.text);
         painter->setFont(opt.font);
-        Qt::Alignment align = Qt::AlignLeft;
-        const QVariant a = index.data(Qt::TextAlignmentRole);
-        if (a.isValid())
-            align = Qt::Alignment(a.toInt()) & Qt::AlignHorizontal_Mask;
+        const Qt::Alignment align = opt.displayAlignment & Qt::AlignHorizontal_Mask;
         const QRect textRect = opt.rect.adjusted(3, 0, -3, 0);
         painter->drawText(textRect, align | Qt::AlignVCenter,
                           opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, textRect.width()));
@@ -96,7 +93,7 @@ void GridDelegate::toggle(QAbstractItemModel* model, const QModelIndex& index) c
 
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                const QModelIndex& index) {
-    if (!isCheckColumn(index.column()) || !(index.flags() & Qt::ItemIsEditable))
+    if (!isCheckColumn(index.column()) || !(index.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     switch (event->type()) {
     case QEvent::MouseButtonRelease: {
@@ -120,14 +117,14 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
     }
 }
 
-QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     if (isCheckColumn(index.column()))
         return nullptr;
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
-    const QVariant a = index.data(Qt::TextAlignmentRole);
-    if (a.isValid())
-        edit->setAlignment(Qt::Alignment(a.toInt()) & Qt::AlignHorizontal_Mask);
+    edit->setAlignment(opt.displayAlignment & Qt::AlignHorizontal_Mask);
     return edit;
 }
 
@@ -161,6 +158,10 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         return;   // left without a change: nothing is written
     if (auto v = parseTypedNumber(edit->text()))
         model->setData(index, *v, Qt::EditRole);
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const {
+    editor->setGeometry(option.rect);
 }
 
 bool GridDelegate::eventFilter(QObject* editor, QEvent* event) {
