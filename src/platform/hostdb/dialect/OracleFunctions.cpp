@@ -397,6 +397,8 @@ void fDivisor(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_value(ctx, argv[0]);
 }
 
+void fTooManyRows(sqlite3_context*, int, sqlite3_value**) { raise(ora::kTooManyRows); }
+
 void fMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto a = number(argv[0]), b = number(argv[1]);
     if (!a || !b)
@@ -501,6 +503,7 @@ void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 constexpr int kPure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
 constexpr int kSession = SQLITE_UTF8 | SQLITE_DIRECTONLY;
+constexpr int kRaising = SQLITE_UTF8 | SQLITE_INNOCUOUS;
 
 struct FunctionDef {
     const char* name;
@@ -546,7 +549,9 @@ constexpr FunctionDef kFunctions[] = {
     {"ASCII", 1, kPure, guarded<fAscii>},
     {"CONCAT", 2, kPure, guarded<fConcat>},
     {"ORA_CONCAT", -1, kPure, guarded<fConcat>},
-    {"ORA_DIVISOR", 1, kPure, guarded<fDivisor>},
+    // Never evaluated ahead of time: they raise errors only where reached.
+    {"ORA_DIVISOR", 1, kRaising, guarded<fDivisor>},
+    {"ORA_TOO_MANY_ROWS", 0, kRaising, guarded<fTooManyRows>},
     {"MOD", 2, kPure, guarded<fMod>},
     {"POWER", 2, kPure, guarded<fPower>},
     {"SQRT", 1, kPure, guarded<unary<checkedSqrt>>},

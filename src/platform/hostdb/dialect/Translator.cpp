@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace hostdb::dialect {
 
@@ -286,12 +287,13 @@ private:
                     raise("ORA-30563: outer join operator (+) is not allowed here");
                 return i + 3;
             }
-            put("(");
-            if (word(i + 1, "SELECT") || word(i + 1, "WITH"))
-                query(i + 1, match_[i]);
-            else
+            if (word(i + 1, "SELECT") || word(i + 1, "WITH")) {
+                subquery(i);
+            } else {
+                put("(");
                 generic(i + 1, match_[i]);
-            put(")");
+                put(")");
+            }
             return match_[i] + 1;
         }
         if (tk.isOp("/")) {
@@ -317,6 +319,26 @@ private:
         else
             put(tk.text);
         return i + 1;
+    }
+
+    // A subquery in parentheses at i. One used as a value must yield at most
+    // one row: the server refuses a second one (SQLite would take the first).
+    void subquery(size_t i) {
+        const size_t close = match_[i];
+        const bool derived = derivedStarts_.count(i) || word(i - 1, "FROM") || word(i - 1, "JOIN") ||
+                             word(i - 1, "IN") || word(i - 1, "EXISTS") || word(i - 1, "ANY") ||
+                             word(i - 1, "ALL") || word(i - 1, "SOME") || word(i - 1, "AS");
+        const std::optional<std::string> name = derived ? std::nullopt : onlyColumnName(i + 1, close);
+        if (!name) {
+            put("(");
+            query(i + 1, close);
+            put(")");
+            return;
+        }
+        put("(SELECT CASE WHEN COUNT(*) > 1 THEN ORA_TOO_MANY_ROWS() ELSE MAX(" + quoteName(*name) +
+            ") END FROM (SELECT * FROM (");
+        query(i + 1, close);
+        put(") LIMIT 2))");
     }
 
     size_t emitWord(size_t i) {
@@ -823,6 +845,8 @@ private:
 
         if (fromAt < e) {
             put("FROM");
+            for (auto item : splitCommas(fromAt + 1, fromEnd))
+                derivedStarts_.insert(item.first);
             if (outer.empty())
                 generic(fromAt + 1, fromEnd);
             else
@@ -855,34 +879,72 @@ private:
             if (!first)
                 put(",");
             first = false;
-            if (s == x)
-                raise("ORA-00936: missing expression");
-            if (op(x - 1, "*") && (x - s == 1 || op(x - 2, "."))) {
+            const SelectItem item = selectItem(s, x);
+            if (item.star) {
                 generic(s, x);
                 star = true;
                 continue;
             }
-            size_t exprEnd = x;
-            std::optional<std::string> alias;
-            const size_t last = x - 1;
-            if (x - s >= 2 && !op(last - 1, ".") &&
-                (kind(last, TokenKind::QuotedName) || (kind(last, TokenKind::Word) && !isKeyword(t_[last])))) {
-                alias = identifierName(t_[last]);
-                exprEnd = word(last - 1, "AS") ? last - 1 : last;
-            }
             if (!star)
-                tr_.dateColumns.push_back(isDateExpression(s, exprEnd));
-            generic(s, exprEnd);
-            if (!alias) {
-                const std::vector<size_t> parts = isName(s) ? chain(s) : std::vector<size_t>{};
-                if (!parts.empty() && parts.back() + 1 == exprEnd)
-                    alias = identifierName(t_[parts.back()]);
-                else
-                    alias = headingOf(s, exprEnd);
-            }
-            if (alias)
-                put("AS " + quoteName(*alias));
+                tr_.dateColumns.push_back(isDateExpression(s, item.exprEnd));
+            generic(s, item.exprEnd);
+            put("AS " + quoteName(item.name));
         }
+    }
+
+    struct SelectItem {
+        bool star = false;
+        size_t exprEnd = 0;
+        std::string name;   // the column's name: its alias, its column or its text
+    };
+
+    SelectItem selectItem(size_t s, size_t x) const {
+        SelectItem item;
+        if (s == x)
+            raise("ORA-00936: missing expression");
+        if (op(x - 1, "*") && (x - s == 1 || op(x - 2, "."))) {
+            item.star = true;
+            return item;
+        }
+        item.exprEnd = x;
+        const size_t last = x - 1;
+        if (x - s >= 2 && !op(last - 1, ".") &&
+            (kind(last, TokenKind::QuotedName) || (kind(last, TokenKind::Word) && !isKeyword(t_[last])))) {
+            item.name = identifierName(t_[last]);
+            item.exprEnd = word(last - 1, "AS") ? last - 1 : last;
+            return item;
+        }
+        const std::vector<size_t> parts = isName(s) ? chain(s) : std::vector<size_t>{};
+        if (!parts.empty() && parts.back() + 1 == x)
+            item.name = identifierName(t_[parts.back()]);
+        else
+            item.name = headingOf(s, x);
+        return item;
+    }
+
+    // The name of the only column of the query in [b, e), when it has
+    // exactly one that is not a '*'.
+    std::optional<std::string> onlyColumnName(size_t b, size_t e) const {
+        size_t i = b;
+        if (word(i, "WITH"))
+            i = findTop(i, e, [&](size_t k) { return word(k, "SELECT"); });
+        while (op(i, "(") && i < e)
+            ++i;
+        if (!word(i, "SELECT"))
+            return std::nullopt;
+        ++i;
+        if (word(i, "DISTINCT") || word(i, "UNIQUE") || word(i, "ALL"))
+            ++i;
+        const size_t end = findTop(i, e, [&](size_t k) {
+            return word(k, "FROM") || word(k, "WHERE") || isSetOperator(t_[k]) || word(k, "ORDER") || op(k, ")");
+        });
+        const auto items = splitCommas(i, end);
+        if (items.size() != 1)
+            return std::nullopt;
+        const SelectItem item = selectItem(items[0].first, items[0].second);
+        if (item.star)
+            return std::nullopt;
+        return item.name;
     }
 
     // The server's heading of an unnamed expression: its text in upper case
@@ -1012,6 +1074,7 @@ private:
     std::string& out_;
     bool allowOuterMark_ = false;
     int depth_ = 0;
+    std::set<size_t> derivedStarts_;   // '(' that opens a FROM item
 };
 
 }  // namespace
