@@ -52,6 +52,10 @@ class Emitter {
 public:
     Emitter(std::span<const Token> tokens, const RecordScope& records, Translation& tr)
         : t_(tokens), records_(records), tr_(tr), out_(tr.sql) {
+        // One statement per call: a ';' outside a block is refused.
+        for (const Token& t : t_)
+            if (t.kind == TokenKind::Semicolon)
+                raise(ora::kInvalidCharacter);
         matchParentheses();
     }
 
@@ -352,6 +356,8 @@ private:
         }
         if (op(i + 1, ".") || op(i - 1, "."))
             return emitName(i);
+        if (tk.isWord("TABLE") && op(i + 1, "("))
+            return emitTableFunction(i);
         if (isCall(i + 1) && !isKeyword(tk))
             return emitFunction(i);
         if (tk.isWord("SYSDATE")) {
@@ -378,20 +384,21 @@ private:
             put(buffer);
             return i + 2;
         }
-        if (tk.isWord("TABLE") && op(i + 1, "("))
-            return emitTableFunction(i);
         if (tk.isWord("DUAL")) {
             put("DUAL");
             return i + 1;
         }
-        put(tk.text);
-        return i + 1;
+        return emitName(i);
     }
 
     // A name, possibly dotted: a column, a table, a record field, a sequence
     // step or a server function without arguments.
     size_t emitName(size_t i) {
         const std::vector<size_t> parts = chain(i);
+        // SQLite's own catalogue is no object of the server.
+        for (size_t k : parts)
+            if (t_[k].text.size() >= 7 && text::upper(t_[k].text.substr(0, 7)) == "SQLITE_")
+                raise(ora::kTableNotFound);
         const size_t end = parts.back() + 1;
         if (parts.size() == 1) {
             put(t_[i].text);
@@ -908,7 +915,10 @@ private:
         }
         item.exprEnd = x;
         const size_t last = x - 1;
-        if (x - s >= 2 && !op(last - 1, ".") &&
+        // An alias follows AS or the end of an operand, never an operator.
+        const bool afterOperand = word(last - 1, "AS") || op(last - 1, ")") ||
+                                  (last > s && !kind(last - 1, TokenKind::Operator));
+        if (x - s >= 2 && afterOperand &&
             (kind(last, TokenKind::QuotedName) || (kind(last, TokenKind::Word) && !isKeyword(t_[last])))) {
             item.name = identifierName(t_[last]);
             item.exprEnd = word(last - 1, "AS") ? last - 1 : last;

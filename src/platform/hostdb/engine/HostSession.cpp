@@ -53,15 +53,17 @@ int authorize(void* userData, int action, const char* a, const char* b, const ch
     switch (action) {
     case SQLITE_READ:
         if (isSqliteObject(a))
-            return deny(ora::kTableNotFound);
+            return SQLITE_OK;
         if (isOwner(schema) && !session->roleEnabled())
             return deny(ora::kInsufficientPrivileges);
         return SQLITE_OK;
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
+        // SQLite's own bookkeeping (a table function's first use): clients
+        // cannot name SQLite's tables, the translator refuses them.
         if (isSqliteObject(a))
-            return deny(ora::kTableNotFound);
+            return SQLITE_OK;
         if (isOwner(schema) && session->roleEnabled())
             return SQLITE_OK;
         return deny(ora::kInsufficientPrivileges);
