@@ -305,4 +305,34 @@ TEST_F(ServerObjectsSessionTest, CompanyPackageAndProcedures) {
     EXPECT_EQ(single(*session, "select KALDO.PKG_KALDO.Get_Empresa EMPRESA from dual").asInteger(), 2);
 }
 
+TEST_F(ServerObjectsSessionTest, TableFunctionsInTheHostsDialect) {
+    enableRole();
+    const db::BindList day{{"d", db::Value::dateTime(D)}};
+    const auto stock = query(*session,
+                             "SELECT s.PESO, s.QUANTIDADE FROM TABLE(KALDO_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_ESTOQUE_ATUAL("
+                             "1, 1, 100, :d)) s",
+                             day);
+    ASSERT_EQ(stock.size(), 1u);
+    EXPECT_DOUBLE_EQ(stock[0][0].asDouble(), 80);
+    EXPECT_DOUBLE_EQ(stock[0][1].asDouble(), 8);
+
+    const auto available = query(
+        *session,
+        "SELECT p.SEQUENCIAL_PRODUTO, c.CODIGO_EMPRESA, c.PESO_TRANSITO FROM KALDO_VEN.PRODUTO p, "
+        "TABLE(KALDO_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_COMERCIAL_DISPONIVEL(1, p.CODIGO_MATERIAL, :d, :d)) c "
+        "WHERE c.SEQUENCIAL_PRODUTO = p.SEQUENCIAL_PRODUTO "
+        "AND c.CODIGO_EMPRESA IN (select codigo_empresa from kaldo.empresas_permitidas) ORDER BY 1, 2",
+        day);
+    ASSERT_EQ(available.size(), 3u);
+    EXPECT_DOUBLE_EQ(available[0][2].asDouble(), 10);
+    EXPECT_DOUBLE_EQ(available[2][0].asDouble(), 2001);
+
+    const auto ledger = query(*session,
+                              "SELECT l.CODIGO_MATERIAL FROM TABLE(KALDO_MAT.PPL_CONTA_CORRENTE_ESTOQUE."
+                              "FNC_CONTA_CORRENTE_ESTOQUE(:d, :d, 1, USER, 0, 1)) l",
+                              day);
+    ASSERT_EQ(ledger.size(), 1u);
+    EXPECT_DOUBLE_EQ(ledger[0][0].asDouble(), 100);
+}
+
 }  // namespace
