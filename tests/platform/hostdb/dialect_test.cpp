@@ -125,6 +125,10 @@ const DialectCase kCases[] = {
     {"QuotesInsideStrings", "SELECT 'it''s' FROM DUAL", {}, txt("it's")},
     {"RownumEqualsOneTakesTheFirstSortedRow",
      "SELECT CODIGO_LINHA FROM (SELECT CODIGO_LINHA FROM KALDO_VEN.LINHA ORDER BY CODIGO_LINHA DESC) WHERE ROWNUM = 1", {}, txt("L3")},
+    {"CorrelatedFirstSortedRow",
+     "SELECT MIN(P.DESCRICAO || ':' || NVL((SELECT X.CODIGO_LINHA FROM (SELECT L.SEQUENCIAL_LINHA, L.CODIGO_LINHA FROM KALDO_VEN.LINHA L "
+     "ORDER BY L.CODIGO_LINHA DESC) X WHERE X.SEQUENCIAL_LINHA <= P.SEQUENCIAL_LINHA AND ROWNUM = 1), '-')) FROM KALDO_VEN.PRODUTO P "
+     "WHERE P.SEQUENCIAL_PRODUTO = 11", {}, txt("Queijo:L2")},
     {"RownumAtMost", "SELECT COUNT(*) FROM (SELECT 1 FROM KALDO_VEN.LINHA WHERE ROWNUM <= 2)", {}, num(2)},
     {"RownumBelow", "SELECT COUNT(*) FROM (SELECT 1 FROM KALDO_VEN.LINHA WHERE ROWNUM < 2)", {}, num(1)},
     {"RownumReversedWithBind", "SELECT COUNT(*) FROM (SELECT 1 FROM KALDO_VEN.LINHA WHERE :n >= ROWNUM)", {{"n", num(2)}}, num(2)},

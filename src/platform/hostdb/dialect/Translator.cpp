@@ -151,6 +151,14 @@ private:
         return parts;
     }
 
+    // A name as SQLite reads it: Oracle's # and $ inside unquoted names
+    // need quotes there.
+    static std::string sqliteName(const Token& t) {
+        if (t.kind == TokenKind::Word && t.text.find_first_of("#$") != std::string_view::npos)
+            return quoteName(text::upper(t.text));
+        return std::string(t.text);
+    }
+
     bool isCall(size_t afterName) const { return op(afterName, "(") && !isOuterMark(afterName); }
 
     // The end of the operand starting at i (an operand of || or the divisor
@@ -360,7 +368,8 @@ private:
             return emitTableFunction(i);
         if (isCall(i + 1) && !isKeyword(tk))
             return emitFunction(i);
-        if (tk.isWord("SYSDATE")) {
+        if (tk.isWord("SYSDATE") || tk.isWord("CURRENT_DATE") || tk.isWord("SYSTIMESTAMP") ||
+            tk.isWord("CURRENT_TIMESTAMP")) {
             putSlot({SlotKind::Sysdate, {}, {}});
             return i + 1;
         }
@@ -401,7 +410,7 @@ private:
                 raise(ora::kTableNotFound);
         const size_t end = parts.back() + 1;
         if (parts.size() == 1) {
-            put(t_[i].text);
+            put(sqliteName(t_[i]));
             return end;
         }
         const Token& last = t_[parts.back()];
@@ -442,7 +451,7 @@ private:
         }
         std::string text;
         for (size_t k = 0; k < parts.size(); ++k)
-            text += (k ? "." : "") + std::string(t_[parts[k]].text);
+            text += (k ? "." : "") + sqliteName(t_[parts[k]]);
         put(text);
         return end;
     }
