@@ -228,6 +228,7 @@ void TPesquisaGlobal::readResult() {
         if (!hidden && firstShown < 0)
             firstShown = c;
     }
+    DBGrid1->resizeColumnsToContents();
     if (cdsMain->rowCount() > 0 && firstShown >= 0)
         DBGrid1->setCurrentIndex(cdsMain->index(0, firstShown));
 }
