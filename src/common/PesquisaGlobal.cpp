@@ -229,6 +229,9 @@ void TPesquisaGlobal::readResult() {
             firstShown = c;
     }
     DBGrid1->resizeColumnsToContents();
+    // Sizing to contents fixes the last column too; let it fill the list again.
+    DBGrid1->horizontalHeader()->setStretchLastSection(false);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     if (cdsMain->rowCount() > 0 && firstShown >= 0)
         DBGrid1->setCurrentIndex(cdsMain->index(0, firstShown));
 }
