@@ -2,13 +2,17 @@
 # A static library over every .cpp below DIR (headers live beside them).
 function(prec_layer name dir)
   cmake_parse_arguments(L "" "" "EXCLUDE;DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  # Headers are listed too, so that AUTOMOC sees every Q_OBJECT class even
+  # when no source file of the same name includes it.
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
   # src/module/exports is the shared library's own translation unit.
   list(FILTER sources EXCLUDE REGEX "/src/module/exports/")
   foreach(ex IN LISTS L_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "/${dir}/${ex}/")
   endforeach()
-  if(NOT sources)
+  set(cpp_sources ${sources})
+  list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+  if(NOT cpp_sources)
     set(stub ${CMAKE_BINARY_DIR}/empty/${name}.cpp)
     file(WRITE ${stub} "// ${dir} has no sources yet\n")
     set(sources ${stub})
@@ -23,7 +27,7 @@ endfunction()
 # One GoogleTest executable per test folder, one ctest entry per test case.
 function(prec_test_dir dir)
   cmake_parse_arguments(T "GUI" "" "LIBS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
   if(NOT sources)
     return()
   endif()

@@ -1,5 +1,6 @@
 #include "module/Module.h"
 
+#include "common/PesquisaGlobal.h"
 #include "common/QtMessages.h"
 #include "data/DbHelpers.h"
 #include "data/GlobalLibrary.h"
@@ -46,6 +47,10 @@ void startUp() {
 void dbSyncXE(const char* ansiSettings) {
     ensureApplication();
     startUp();
+    // The lookup dialogs are widgets: they can exist only once the
+    // application object does.
+    if (!common::F_PesquisaGlobal7)
+        common::CreateLookupDialogs(data::Global_Library->DBXConnection, common::QtMessages::instance());
     data::Global_Library->Connect(data::parseHostSettings(ansiSettings ? ansiSettings : ""));
 }
 
@@ -72,6 +77,7 @@ void exFPrecificacaoProdutos(bool modal) {
 }
 
 void libExit() {
+    common::DestroyLookupDialogs();
     delete data::Global_Library;
     data::Global_Library = nullptr;
 }

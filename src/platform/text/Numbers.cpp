@@ -42,9 +42,11 @@ std::string formatNumber(double value) {
 }
 
 std::string formatFixed(double value, int decimals, bool grouping) {
+    // to_chars ignores the process locale (snprintf would follow a locale
+    // that uses ',' for the decimal point).
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    std::string raw(buf);
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    std::string raw(buf, res.ec == std::errc() ? res.ptr : buf);
     bool negative = !raw.empty() && raw[0] == '-';
     if (negative)
         raw.erase(0, 1);
