@@ -87,6 +87,9 @@ const Refusal kRefusals[] = {
     {"DeepNesting", nested(5000), "ORA-00600: internal error code, arguments: [statement nested too deeply]"},
     {"NestingSQLiteRefuses", nested(190), "ORA-*"},
     {"HugeText", "SELECT '" + std::string(5 * 1024 * 1024, 'x') + "' FROM DUAL", "ORA-01704: string literal too long"},
+    {"DateNotMatchingItsFormat", "SELECT TO_DATE('31/02/2026', 'DD/MM/YYYY') FROM DUAL", "ORA-01847: day of month must be between 1 and last day of month"},
+    {"TextThatIsNoNumber", "SELECT TO_NUMBER('12a') FROM DUAL", "ORA-01722: invalid number"},
+    {"UnknownDateFormat", "SELECT TO_CHAR(SYSDATE, 'QQ') FROM DUAL", "ORA-01821: date format not recognized"},
     {"Empty", "   -- nothing\n", "ORA-00900: invalid SQL statement"},
 };
 
