@@ -3,6 +3,15 @@
 // (DUAL in memory, each owner's file attached under the owner's name), the
 // server's file for logon, sequences and clock, the role, the dialect's
 // translation and a cache of prepared statements per statement text.
+//
+// Transactions, as on the host's server: a statement outside a block commits
+// on its own; a PL/SQL block runs as one unit (BEGIN IMMEDIATE when it
+// writes), its COMMIT commits what it did so far and a failure undoes what it
+// did since; sequence steps are never undone. Inside an explicit transaction
+// of the client (beginTransaction) nothing commits on its own: a block's
+// COMMIT does not commit either, it stays part of that transaction, and a
+// failing block undoes only its own work (a savepoint); COMMIT and ROLLBACK
+// sent as statements are ignored there, only commit() and rollback() end it.
 #include "platform/db/Driver.h"
 #include "platform/hostdb/SessionState.h"
 #include "platform/hostdb/dialect/Command.h"

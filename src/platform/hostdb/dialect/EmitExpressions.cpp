@@ -1,0 +1,518 @@
+// Expressions of the host's SQL: operands, operators, names, functions.
+#include "platform/hostdb/dialect/Emitter.h"
+
+#include "platform/hostdb/dialect/FunctionNames.h"
+#include "platform/text/DateTime.h"
+#include "platform/text/Numbers.h"
+
+#include <cstdio>
+
+namespace hostdb::dialect::detail {
+
+void Emitter::matchParentheses() {
+    match_.assign(size(), npos);
+    std::vector<size_t> open;
+    for (size_t i = 0; i < size(); ++i) {
+        if (t_[i].isOp("(")) {
+            open.push_back(i);
+            if (open.size() > static_cast<size_t>(kMaxNesting))
+                raise("ORA-00600: internal error code, arguments: [statement nested too deeply]");
+        } else if (t_[i].isOp(")")) {
+            if (open.empty())
+                raise("ORA-00933: SQL command not properly ended");
+            match_[open.back()] = i;
+            match_[i] = open.back();
+            open.pop_back();
+        }
+    }
+    if (!open.empty())
+        raise("ORA-00907: missing right parenthesis");
+}
+
+// The END of the CASE at i.
+size_t Emitter::caseEnd(size_t i) const {
+    int depth = 0;
+    for (size_t j = i + 1; j < size(); j = skip(j)) {
+        if (word(j, "CASE"))
+            ++depth;
+        else if (word(j, "END")) {
+            if (depth == 0)
+                return j;
+            --depth;
+        }
+    }
+    raise("ORA-00905: missing keyword");
+}
+
+// A dotted name starting at i: its parts' indexes.
+std::vector<size_t> Emitter::chain(size_t i) const {
+    std::vector<size_t> parts{i};
+    while (op(parts.back() + 1, ".") && (isName(parts.back() + 2) || op(parts.back() + 2, "*")))
+        parts.push_back(parts.back() + 2);
+    return parts;
+}
+
+// A name as SQLite reads it: Oracle's # and $ inside unquoted names
+// need quotes there.
+std::string Emitter::sqliteName(const Token& t) {
+    if (t.kind == TokenKind::Word && t.text.find_first_of("#$") != std::string_view::npos)
+        return quoteName(text::upper(t.text));
+    return std::string(t.text);
+}
+
+// The end of the operand starting at i (an operand of || or the divisor
+// of /), or i when no operand starts there.
+size_t Emitter::primaryEnd(size_t i) const {
+    if (i >= size())
+        return i;
+    const Token& tk = t_[i];
+    switch (tk.kind) {
+    case TokenKind::Operator:
+        return tk.isOp("(") ? match_[i] + 1 : i;
+    case TokenKind::String:
+    case TokenKind::Number:
+    case TokenKind::Bind:
+        return i + 1;
+    case TokenKind::Word:
+        if (tk.isWord("CASE"))
+            return caseEnd(i) + 1;
+        if (tk.isWord("NULL"))
+            return i + 1;
+        if (isKeyword(tk))
+            return i;
+        [[fallthrough]];
+    case TokenKind::QuotedName: {
+        const size_t end = chain(i).back() + 1;
+        return isCall(end) ? match_[end] + 1 : end;
+    }
+    default:
+        return i;
+    }
+}
+
+// [b, e) split at top-level commas.
+std::vector<std::pair<size_t, size_t>> Emitter::splitCommas(size_t b, size_t e) const {
+    std::vector<std::pair<size_t, size_t>> parts;
+    size_t start = b;
+    for (size_t i = b; i < e; i = skip(i))
+        if (op(i, ",")) {
+            parts.emplace_back(start, i);
+            start = i + 1;
+        }
+    if (start < e || !parts.empty())
+        parts.emplace_back(start, e);
+    return parts;
+}
+
+void Emitter::put(std::string_view s) {
+    if (!out_.empty())
+        out_ += ' ';
+    out_ += s;
+    if (out_.size() > kMaxOutput)
+        raise("ORA-00600: internal error code, arguments: [statement too large]");
+}
+
+void Emitter::putSlot(const BindSlot& slot) {
+    size_t index = 0;
+    while (index < tr_.slots.size() && !(tr_.slots[index] == slot))
+        ++index;
+    if (index == tr_.slots.size())
+        tr_.slots.push_back(slot);
+    put("?" + std::to_string(index + 1));
+}
+
+void Emitter::generic(size_t b, size_t e) {
+    if (++depth_ > kMaxNesting)
+        raise("ORA-00600: internal error code, arguments: [statement nested too deeply]");
+    size_t i = b;
+    while (i < e) {
+        const size_t pe = primaryEnd(i);
+        if (pe > i && pe < e && op(pe, "||")) {
+            put("ORA_CONCAT(");
+            size_t s = i;
+            while (true) {
+                const size_t end = primaryEnd(s);
+                if (end == s || end > e)
+                    raise("ORA-00936: missing expression");
+                emitAt(s);
+                if (end < e && op(end, "||")) {
+                    put(",");
+                    s = end + 1;
+                } else {
+                    i = end;
+                    break;
+                }
+            }
+            put(")");
+            continue;
+        }
+        i = emitAt(i);
+    }
+    --depth_;
+}
+
+// Emits the construct at i; returns the index after it.
+size_t Emitter::emitAt(size_t i) {
+    const Token& tk = t_[i];
+    switch (tk.kind) {
+    case TokenKind::Operator:
+        return emitOperator(i);
+    case TokenKind::Word:
+        return emitWord(i);
+    case TokenKind::QuotedName:
+        return emitName(i);
+    case TokenKind::String:
+        put(tk.text == "''" ? std::string_view("NULL") : tk.text);
+        return i + 1;
+    case TokenKind::Number:
+        put(tk.text);
+        return i + 1;
+    case TokenKind::Bind:
+        putSlot({SlotKind::Named, text::upper(tk.text.substr(1)), {}});
+        return i + 1;
+    case TokenKind::Semicolon:
+        raise(ora::kInvalidCharacter);
+    default:
+        return i + 1;
+    }
+}
+
+size_t Emitter::emitOperator(size_t i) {
+    const Token& tk = t_[i];
+    if (tk.isOp("(")) {
+        if (isOuterMark(i)) {
+            if (!allowOuterMark_)
+                raise("ORA-30563: outer join operator (+) is not allowed here");
+            return i + 3;
+        }
+        if (word(i + 1, "SELECT") || word(i + 1, "WITH")) {
+            subquery(i);
+        } else {
+            put("(");
+            generic(i + 1, match_[i]);
+            put(")");
+        }
+        return match_[i] + 1;
+    }
+    if (tk.isOp("/")) {
+        // Oracle divides in decimals and refuses a zero divisor.
+        size_t j = i + 1;
+        std::string sign;
+        while (op(j, "-") || op(j, "+"))
+            sign += t_[j++].text;
+        const size_t end = primaryEnd(j);
+        if (end == j) {
+            put("/");
+            return i + 1;
+        }
+        put("* 1.0 / ORA_DIVISOR(");
+        if (!sign.empty())
+            put(sign);
+        emitAt(j);
+        put(")");
+        return end;
+    }
+    if (tk.isOp("!=") || tk.isOp("^="))
+        put("<>");
+    else
+        put(tk.text);
+    return i + 1;
+}
+
+// A subquery in parentheses at i. One used as a value must yield at most
+// one row: the server refuses a second one (SQLite would take the first).
+void Emitter::subquery(size_t i) {
+    const size_t close = match_[i];
+    const bool derived = derivedStarts_.count(i) || word(i - 1, "FROM") || word(i - 1, "JOIN") ||
+                         word(i - 1, "IN") || word(i - 1, "EXISTS") || word(i - 1, "ANY") ||
+                         word(i - 1, "ALL") || word(i - 1, "SOME") || word(i - 1, "AS");
+    const std::optional<std::string> name = derived ? std::nullopt : onlyColumnName(i + 1, close);
+    if (!name) {
+        put("(");
+        query(i + 1, close);
+        put(")");
+        return;
+    }
+    put("(SELECT CASE WHEN COUNT(*) > 1 THEN ORA_TOO_MANY_ROWS() ELSE MAX(" + quoteName(*name) +
+        ") END FROM (SELECT * FROM (");
+    query(i + 1, close);
+    put(") LIMIT 2))");
+}
+
+size_t Emitter::emitWord(size_t i) {
+    const Token& tk = t_[i];
+    if (tk.isWord("CASE")) {
+        const size_t end = caseEnd(i);
+        put("CASE");
+        generic(i + 1, end);
+        put("END");
+        return end + 1;
+    }
+    if (op(i + 1, ".") || op(i - 1, "."))
+        return emitName(i);
+    if (tk.isWord("TABLE") && op(i + 1, "("))
+        return emitTableFunction(i);
+    if (isCall(i + 1) && !isKeyword(tk))
+        return emitFunction(i);
+    if (tk.isWord("SYSDATE") || tk.isWord("CURRENT_DATE") || tk.isWord("SYSTIMESTAMP") ||
+        tk.isWord("CURRENT_TIMESTAMP")) {
+        putSlot({SlotKind::Sysdate, {}, {}});
+        return i + 1;
+    }
+    if (tk.isWord("USER")) {
+        putSlot({SlotKind::User, {}, {}});
+        return i + 1;
+    }
+    if (tk.isWord("ROWNUM"))
+        unsupported("ROWNUM outside a WHERE condition ROWNUM = 1, ROWNUM < n or ROWNUM <= n");
+    if (tk.isWord("MINUS")) {
+        put("EXCEPT");
+        return i + 1;
+    }
+    if (tk.isWord("DATE") && kind(i + 1, TokenKind::String)) {
+        const std::string value = stringValue(t_[i + 1]);
+        int y = 0, m = 0, d = 0;
+        if (std::sscanf(value.c_str(), "%d-%d-%d", &y, &m, &d) != 3 || m < 1 || m > 12 || d < 1 || d > 31)
+            raise("ORA-01861: literal does not match format string");
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.1f", text::encodeDate(y, m, d));
+        put(buffer);
+        return i + 2;
+    }
+    if (tk.isWord("DUAL")) {
+        put("DUAL");
+        return i + 1;
+    }
+    return emitName(i);
+}
+
+// A name, possibly dotted: a column, a table, a record field, a sequence
+// step or a server function without arguments.
+size_t Emitter::emitName(size_t i) {
+    const std::vector<size_t> parts = chain(i);
+    // SQLite's own catalogue is no object of the server.
+    for (size_t k : parts)
+        if (t_[k].text.size() >= 7 && text::upper(t_[k].text.substr(0, 7)) == "SQLITE_")
+            raise(ora::kTableNotFound);
+    const size_t end = parts.back() + 1;
+    if (parts.size() == 1) {
+        put(sqliteName(t_[i]));
+        return end;
+    }
+    const Token& last = t_[parts.back()];
+    if (last.isWord("NEXTVAL") || last.isWord("CURRVAL")) {
+        std::string sequence;
+        for (size_t k = 0; k + 1 < parts.size(); ++k)
+            sequence += (k ? "." : "") + identifierName(t_[parts[k]]);
+        put(std::string(last.isWord("NEXTVAL") ? "ORA_NEXTVAL(" : "ORA_CURRVAL(") + "'" + sequence + "')");
+        return end;
+    }
+    if (parts.size() == 2 && t_[i].kind == TokenKind::Word && !last.isOp("*")) {
+        const std::string record = identifierName(t_[i]);
+        if (std::find(records_.begin(), records_.end(), record) != records_.end()) {
+            putSlot({SlotKind::RecordField, record, identifierName(last)});
+            return end;
+        }
+    }
+    std::string dotted;
+    for (size_t k = 0; k < parts.size(); ++k)
+        dotted += (k ? "." : "") + (t_[parts[k]].isOp("*") ? std::string("*") : identifierName(t_[parts[k]]));
+    if (dotted == "SYS.DUAL") {
+        put("DUAL");
+        return end;
+    }
+    const ServerObject* object = findServerObject(dotted);
+    if (isCall(end)) {
+        if (!object || object->kind != ServerObjectKind::ScalarFunction)
+            raise(invalidIdentifier(dotted));
+        put(object->sqliteName);
+        put("(");
+        generic(end + 1, match_[end]);
+        put(")");
+        return match_[end] + 1;
+    }
+    if (object && object->kind == ServerObjectKind::ScalarFunction) {
+        put(std::string(object->sqliteName) + "()");
+        return end;
+    }
+    std::string text;
+    for (size_t k = 0; k < parts.size(); ++k)
+        text += (k ? "." : "") + sqliteName(t_[parts[k]]);
+    put(text);
+    return end;
+}
+
+size_t Emitter::emitTableFunction(size_t i) {
+    const size_t open = i + 1, close = match_[open];
+    const size_t nameAt = open + 1;
+    if (!isName(nameAt))
+        raise("ORA-22905: cannot access rows from a non-nested table item");
+    const std::vector<size_t> parts = chain(nameAt);
+    const size_t callAt = parts.back() + 1;
+    std::string dotted;
+    for (size_t k = 0; k < parts.size(); ++k)
+        dotted += (k ? "." : "") + identifierName(t_[parts[k]]);
+    const ServerObject* object = findServerObject(dotted);
+    if (!object)
+        raise(invalidIdentifier(dotted));
+    if (object->kind != ServerObjectKind::TableFunction)
+        raise("ORA-22905: cannot access rows from a non-nested table item");
+    put(object->sqliteName);
+    put("(");
+    if (isCall(callAt)) {
+        if (match_[callAt] + 1 != close)
+            raise("ORA-22905: cannot access rows from a non-nested table item");
+        generic(callAt + 1, match_[callAt]);
+    } else if (callAt != close) {
+        raise("ORA-22905: cannot access rows from a non-nested table item");
+    }
+    put(")");
+    return close + 1;
+}
+
+size_t Emitter::emitFunction(size_t i) {
+    const std::string name = text::upper(t_[i].text);
+    const size_t open = i + 1, close = match_[open];
+    const auto args = splitCommas(open + 1, close);
+    auto needArgs = [&](size_t least, size_t most) {
+        if (args.size() < least)
+            raise("ORA-00938: not enough arguments for function");
+        if (args.size() > most)
+            raise("ORA-00939: too many arguments for function");
+    };
+    auto parenthesised = [&](std::pair<size_t, size_t> a) {
+        put("(");
+        generic(a.first, a.second);
+        put(")");
+    };
+    if (name == "DECODE") {
+        // Oracle's DECODE finds a NULL search value equal to a NULL expression.
+        needArgs(3, 255);
+        put("CASE");
+        size_t k = 1;
+        for (; k + 1 < args.size(); k += 2) {
+            put("WHEN");
+            parenthesised(args[0]);
+            put("IS");
+            parenthesised(args[k]);
+            put("THEN");
+            parenthesised(args[k + 1]);
+        }
+        if (k < args.size()) {
+            put("ELSE");
+            parenthesised(args[k]);
+        }
+        put("END");
+        return close + 1;
+    }
+    if (name == "NVL2") {
+        needArgs(3, 3);
+        put("CASE WHEN");
+        parenthesised(args[0]);
+        put("IS NOT NULL THEN");
+        parenthesised(args[1]);
+        put("ELSE");
+        parenthesised(args[2]);
+        put("END");
+        return close + 1;
+    }
+    if ((name == "GREATEST" || name == "LEAST") && args.size() == 1) {
+        parenthesised(args[0]);
+        return close + 1;
+    }
+    if (name == "EXTRACT") {
+        const size_t from = findTop(open + 1, close, [&](size_t k) { return word(k, "FROM"); });
+        if (from != open + 2 || !kind(open + 1, TokenKind::Word))
+            raise("ORA-00907: missing right parenthesis");
+        put("ORA_EXTRACT('" + text::upper(t_[open + 1].text) + "',");
+        generic(from + 1, close);
+        put(")");
+        return close + 1;
+    }
+    if (name == "TRIM") {
+        const size_t from = findTop(open + 1, close, [&](size_t k) { return word(k, "FROM"); });
+        if (from != close) {
+            size_t k = open + 1;
+            std::string function = "TRIM";
+            if (word(k, "LEADING"))
+                function = "LTRIM", ++k;
+            else if (word(k, "TRAILING"))
+                function = "RTRIM", ++k;
+            else if (word(k, "BOTH"))
+                ++k;
+            put(function + "(");
+            generic(from + 1, close);
+            if (k < from) {
+                put(",");
+                generic(k, from);
+            }
+            put(")");
+            return close + 1;
+        }
+    }
+    if (name == "CAST") {
+        const size_t as = findTop(open + 1, close, [&](size_t k) { return word(k, "AS"); });
+        if (as == close)
+            raise("ORA-00905: missing keyword");
+        put("CAST(");
+        generic(open + 1, as);
+        put("AS");
+        for (size_t k = as + 1; k < close; ++k)
+            put(t_[k].text);
+        put(")");
+        return close + 1;
+    }
+    if (name == "NVL" && args.size() != 2)
+        raise("ORA-00909: invalid number of arguments");
+    const char* target = sqliteFunctionName(name);
+    if (!target)
+        raise(invalidIdentifier(name));
+    if (name == "TO_CHAR" && !args.empty() && isDateExpression(args[0].first, args[0].second))
+        target = "ORA_TO_CHAR_DATE";
+    put(std::string(target) + "(");
+    generic(open + 1, close);
+    put(")");
+    return close + 1;
+}
+
+// Whether [b, e) is an expression of dates that SQLite would report as a
+// plain number: SYSDATE, TRUNC(SYSDATE), SYSDATE - 1, TO_DATE(...).
+bool Emitter::isDateExpression(size_t b, size_t e) const {
+    while (e > b + 1 && op(b, "(") && match_[b] == e - 1)
+        ++b, --e;
+    if (e == b + 1)
+        return word(b, "SYSDATE");
+    if (kind(b, TokenKind::Word) && isCall(b + 1) && match_[b + 1] == e - 1) {
+        const std::string name = text::upper(t_[b].text);
+        if (name == "TO_DATE" || name == "ADD_MONTHS" || name == "LAST_DAY")
+            return true;
+        if (name == "TRUNC" || name == "ROUND" || name == "NVL" || name == "COALESCE" || name == "GREATEST" ||
+            name == "LEAST") {
+            const auto args = splitCommas(b + 2, e - 1);
+            return !args.empty() && isDateExpression(args[0].first, args[0].second);
+        }
+        return false;
+    }
+    // date +/- numbers
+    std::vector<std::pair<size_t, size_t>> terms;
+    std::vector<bool> minus;
+    size_t start = b;
+    for (size_t i = b; i < e; i = skip(i)) {
+        if ((op(i, "+") || op(i, "-")) && i > start) {
+            terms.emplace_back(start, i);
+            minus.push_back(op(i, "-"));
+            start = i + 1;
+        }
+    }
+    if (terms.empty())
+        return false;
+    terms.emplace_back(start, e);
+    if (!isDateExpression(terms[0].first, terms[0].second))
+        return false;
+    for (size_t k = 1; k < terms.size(); ++k)
+        if (isDateExpression(terms[k].first, terms[k].second))
+            return false;
+    return true;
+}
+
+}  // namespace hostdb::dialect::detail

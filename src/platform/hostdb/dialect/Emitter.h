@@ -1,0 +1,217 @@
+#pragma once
+// The translator's working parts, shared by its two files: expressions
+// (EmitExpressions.cpp) and queries and statements (EmitQueries.cpp). One
+// Emitter walks the significant tokens of one statement and writes SQLite's
+// text into the Translation, registering each parameter it needs.
+#include "platform/hostdb/ServerObjects.h"
+#include "platform/hostdb/dialect/Tokenizer.h"
+#include "platform/hostdb/dialect/Translation.h"
+#include "platform/hostdb/dialect/Translator.h"
+#include "platform/hostdb/engine/OraError.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace hostdb::dialect::detail {
+
+
+inline constexpr size_t kMaxOutput = 16 * 1024 * 1024;
+inline constexpr size_t npos = static_cast<size_t>(-1);
+
+[[noreturn]] inline void unsupported(const std::string& what) { raise("ORA-03001: unimplemented feature: " + what); }
+
+inline std::string quoteName(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + "\"";
+}
+
+// Words that may stand before '(' without being a function call, and that
+// never name a column.
+inline constexpr const char* kKeywords[] = {
+    "ALL",       "AND",    "ANY",    "AS",        "ASC",    "BETWEEN", "BY",        "CASE",    "CONNECT",
+    "DESC",      "DISTINCT", "ELSE", "END",       "ESCAPE", "EXCEPT",  "EXISTS",    "FOR",     "FROM",
+    "FULL",      "GROUP",  "HAVING", "IN",        "INNER",  "INTERSECT", "INTO",    "IS",      "JOIN",
+    "LEFT",      "LIKE",   "MINUS",  "NOT",       "NULL",   "NULLS",   "ON",        "OR",      "ORDER",
+    "OUTER",     "OVER",   "PARTITION", "PRIOR",  "RIGHT",  "SELECT",  "SET",       "SOME",    "START",
+    "THEN",      "UNION",  "UNIQUE", "UPDATE",    "USING",  "VALUES",  "WHEN",      "WHERE",   "WITH",
+};
+
+inline bool isKeyword(const Token& t) {
+    if (t.kind != TokenKind::Word)
+        return false;
+    return std::any_of(std::begin(kKeywords), std::end(kKeywords), [&](const char* k) { return t.isWord(k); });
+}
+
+class Emitter {
+public:
+    Emitter(std::span<const Token> tokens, const RecordScope& records, Translation& tr)
+        : t_(tokens), records_(records), tr_(tr), out_(tr.sql) {
+        // One statement per call: a ';' outside a block is refused.
+        for (const Token& t : t_)
+            if (t.kind == TokenKind::Semicolon)
+                raise(ora::kInvalidCharacter);
+        matchParentheses();
+    }
+
+    void statement();
+
+    void call(const ServerObject& procedure);
+
+private:
+    // ---- tokens -------------------------------------------------------------
+
+    size_t size() const { return t_.size(); }
+    bool op(size_t i, std::string_view o) const { return i < size() && t_[i].isOp(o); }
+    bool word(size_t i, std::string_view w) const { return i < size() && t_[i].isWord(w); }
+    bool kind(size_t i, TokenKind k) const { return i < size() && t_[i].kind == k; }
+    bool isName(size_t i) const { return kind(i, TokenKind::Word) || kind(i, TokenKind::QuotedName); }
+
+    void matchParentheses();
+
+    // Index after the construct starting at i when it is a group; i + 1 otherwise.
+    size_t skip(size_t i) const { return op(i, "(") ? match_[i] + 1 : i + 1; }
+
+    bool isOuterMark(size_t i) const { return op(i, "(") && op(i + 1, "+") && op(i + 2, ")"); }
+
+    // The END of the CASE at i.
+    size_t caseEnd(size_t i) const;
+
+    // A dotted name starting at i: its parts' indexes.
+    std::vector<size_t> chain(size_t i) const;
+
+    // A name as SQLite reads it: Oracle's # and $ inside unquoted names
+    // need quotes there.
+    static std::string sqliteName(const Token& t);
+
+    bool isCall(size_t afterName) const { return op(afterName, "(") && !isOuterMark(afterName); }
+
+    // The end of the operand starting at i (an operand of || or the divisor
+    // of /), or i when no operand starts there.
+    size_t primaryEnd(size_t i) const;
+
+    // Top-level positions in [b, e) where `pred` holds.
+    template <class Pred>
+    size_t findTop(size_t b, size_t e, Pred pred) const {
+        for (size_t i = b; i < e; i = skip(i))
+            if (pred(i))
+                return i;
+        return e;
+    }
+
+    // [b, e) split at top-level commas.
+    std::vector<std::pair<size_t, size_t>> splitCommas(size_t b, size_t e) const;
+
+    // ---- output -------------------------------------------------------------
+
+    void put(std::string_view s);
+
+    void putSlot(const BindSlot& slot);
+
+    // ---- expressions --------------------------------------------------------
+
+    void generic(size_t b, size_t e);
+
+    // Emits the construct at i; returns the index after it.
+    size_t emitAt(size_t i);
+
+    size_t emitOperator(size_t i);
+
+    // A subquery in parentheses at i. One used as a value must yield at most
+    // one row: the server refuses a second one (SQLite would take the first).
+    void subquery(size_t i);
+
+    size_t emitWord(size_t i);
+
+    // A name, possibly dotted: a column, a table, a record field, a sequence
+    // step or a server function without arguments.
+    size_t emitName(size_t i);
+
+    size_t emitTableFunction(size_t i);
+
+    size_t emitFunction(size_t i);
+
+    // ---- dates ----------------------------------------------------------------
+
+    // Whether [b, e) is an expression of dates that SQLite would report as a
+    // plain number: SYSDATE, TRUNC(SYSDATE), SYSDATE - 1, TO_DATE(...).
+    bool isDateExpression(size_t b, size_t e) const;
+
+    // ---- queries --------------------------------------------------------------
+
+    void query(size_t b, size_t e);
+
+    static bool isSetOperator(const Token& t);
+
+    void compound(size_t b, size_t e);
+
+    // A WHERE condition ROWNUM = n, ROWNUM < n, ROWNUM <= n (or the same
+    // reversed): the LIMIT it sets, as SQL text.
+    std::optional<std::string> rownumLimit(size_t b, size_t e);
+
+    // Conditions of a WHERE clause joined by AND at its top level, honouring
+    // BETWEEN ... AND; empty when an OR joins them at the top.
+    std::vector<std::pair<size_t, size_t>> conjuncts(size_t b, size_t e) const;
+
+    bool containsOuterMark(size_t b, size_t e) const;
+
+    // The correlation names that carry (+) in [b, e).
+    std::vector<std::string> outerJoined(size_t b, size_t e) const;
+
+    struct FromItem {
+        size_t b, e;
+        std::string alias;
+    };
+
+    std::vector<FromItem> fromItems(size_t b, size_t e) const;
+
+    void selectBlock(size_t b, size_t e, bool inCompound);
+
+    // Every column gets the name the server would give it, so that "*" of an
+    // outer query and the client see the server's names.
+    void selectList(size_t b, size_t e);
+
+    struct SelectItem {
+        bool star = false;
+        size_t exprEnd = 0;
+        std::string name;   // the column's name: its alias, its column or its text
+    };
+
+    SelectItem selectItem(size_t s, size_t x) const;
+
+    // The name of the only column of the query in [b, e), when it has
+    // exactly one that is not a '*'.
+    std::optional<std::string> onlyColumnName(size_t b, size_t e) const;
+
+    // The server's heading of an unnamed expression: its text in upper case
+    // without blanks (literals kept as written).
+    std::string headingOf(size_t b, size_t e) const;
+
+    // ORDER BY items: Oracle sorts NULLs as the largest values.
+    void orderBy(size_t b, size_t e);
+
+    // FROM a, b WHERE a.x = b.y(+): b becomes LEFT JOIN b ON a.x = b.y.
+    void outerJoins(size_t b, size_t e, const std::vector<std::pair<size_t, size_t>>& conditions);
+
+    void insert();
+
+    std::span<const Token> t_;
+    std::vector<size_t> match_;
+    const RecordScope& records_;
+    Translation& tr_;
+    std::string& out_;
+    bool allowOuterMark_ = false;
+    int depth_ = 0;
+    std::set<size_t> derivedStarts_;   // '(' that opens a FROM item
+};
+
+}  // namespace hostdb::dialect::detail
