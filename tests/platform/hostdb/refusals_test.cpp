@@ -90,6 +90,9 @@ const Refusal kRefusals[] = {
     {"DateNotMatchingItsFormat", "SELECT TO_DATE('31/02/2026', 'DD/MM/YYYY') FROM DUAL", "ORA-01847: day of month must be between 1 and last day of month"},
     {"TextThatIsNoNumber", "SELECT TO_NUMBER('12a') FROM DUAL", "ORA-01722: invalid number"},
     {"UnknownDateFormat", "SELECT TO_CHAR(SYSDATE, 'QQ') FROM DUAL", "ORA-01821: date format not recognized"},
+    {"SelectWithoutFrom", "SELECT 1", "ORA-00923: FROM keyword not found where expected"},
+    {"LimitOfSQLite", "SELECT * FROM KALDO_VEN.LINHA LIMIT 1", "ORA-00933: SQL command not properly ended"},
+    {"DoubleQuotesNameAColumnNotAText", "SELECT \"texto\" FROM DUAL", "ORA-00904: *"},
     {"Empty", "   -- nothing\n", "ORA-00900: invalid SQL statement"},
 };
 

@@ -263,6 +263,10 @@ size_t Emitter::emitWord(size_t i) {
         putSlot({SlotKind::User, {}, {}});
         return i + 1;
     }
+    // Words of SQLite's dialect that the host's server does not know.
+    for (const char* sqliteOnly : {"LIMIT", "OFFSET", "GLOB", "REGEXP", "MATCH", "INDEXED", "NOTNULL", "ISNULL", "COLLATE"})
+        if (tk.isWord(sqliteOnly))
+            raise("ORA-00933: SQL command not properly ended");
     if (tk.isWord("ROWNUM"))
         unsupported("ROWNUM outside a WHERE condition ROWNUM = 1, ROWNUM < n or ROWNUM <= n");
     if (tk.isWord("MINUS")) {

@@ -210,6 +210,8 @@ void Emitter::selectBlock(size_t b, size_t e, bool inCompound) {
                (word(i, "ORDER") && word(i + 1, "BY")) || (word(i, "FOR") && word(i + 1, "UPDATE")) ||
                (word(i, "CONNECT") && word(i + 1, "BY")) || (word(i, "START") && word(i + 1, "WITH"));
     };
+    if (fromAt == e)
+        raise("ORA-00923: FROM keyword not found where expected");
     const size_t listEnd = std::min(fromAt, clause(b + 1, isClauseStart));
     const size_t fromEnd = fromAt < e ? clause(fromAt + 1, isClauseStart) : fromAt;
     size_t whereAt = e, whereEnd = e, groupAt = e, orderAt = e, orderEnd = e, forAt = e;

@@ -179,6 +179,8 @@ void HostSession::openConnection() {
     db_ = sql::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "ORA-12560: TNS:protocol adapter error");
     sqlite3* db = db_.get();
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // "x" names a column, never a text, as on the host's server.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     InternalScope internal(internal_);
     sql::exec(db, "CREATE TABLE DUAL(DUMMY VARCHAR2(1)); INSERT INTO DUAL VALUES ('X');");
     for (const char* owner : ownerNames()) {
