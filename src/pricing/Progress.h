@@ -1,0 +1,25 @@
+#pragma once
+// Progress of a long pricing operation, counted in steps (one per child table
+// repriced). The screen shows it in its progress bar, the CLI prints it.
+namespace pricing {
+
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // Shows the display with `max` steps, at position 0.
+    virtual void start(int max) = 0;
+    // One more step done.
+    virtual void advance() = 0;
+    // Sets the display to its maximum and hides it.
+    virtual void finish() = 0;
+};
+
+// For operations that show no progress (the undo's repricing).
+class NoProgress final : public Progress {
+public:
+    void start(int) override {}
+    void advance() override {}
+    void finish() override {}
+};
+
+}  // namespace pricing

@@ -1,0 +1,104 @@
+#include "pricing/children/AtualizaTabelasFilhas.h"
+
+#include "pricing/Progress.h"
+#include "pricing/children/ChildStatements.h"
+
+#include <exception>
+
+namespace pricing::children {
+
+namespace {
+
+// A column of the statement's current row as text; "" when the statement has
+// no such column (it failed to open) or no current row.
+std::string currentText(const db::Statement& q, const char* column) {
+    const int i = q.fieldIndex(column);
+    return i < 0 ? std::string() : q.valueAt(i).asText();
+}
+
+// Reprices one child table; the first failure ends it.
+void repriceChildTable(RepricingContext& context, RepricingState& state, const CompanySwitches& switches,
+                       db::Statement& qAtualizaPreco, const db::Value& childTableKey) {
+    qAtualizaPreco.close();
+    qAtualizaPreco.paramByName("SEQUENCIAL_TABELA_PRECO").setValue(childTableKey);
+    qAtualizaPreco.open();
+    const ChildItemReader reader(qAtualizaPreco);
+    ChildItemRow row;
+    AdjustmentState adjustment{state.tabela_preco, state.vid_ajuste_preco};
+    // Keeps the screen state in step with the adjustment however the table ends.
+    struct Publish {
+        RepricingState& state;
+        AdjustmentState& adjustment;
+        ~Publish() {
+            state.tabela_preco = adjustment.tabela_preco;
+            state.vid_ajuste_preco = adjustment.vid_ajuste_preco;
+        }
+    } publish{state, adjustment};
+    for (qAtualizaPreco.first(); !qAtualizaPreco.eof(); qAtualizaPreco.next()) {
+        const double valor = context.evaluator.evaluate(qAtualizaPreco);
+        reader.read(row);
+        AtualizaItemTabelaFilha(row, valor, switches, context.tipoPrecoReferencia, adjustment, context.sink);
+        state.vAtualizouFilha = true;
+    }
+}
+
+}  // namespace
+
+std::string childTableFailureMessage(const std::string& codigoProduto, const std::string& numeroTabela,
+                                     const std::string& message) {
+    return "Falha no preço do produto de código " + codigoProduto + " da tabela " + numeroTabela + " -> " + message;
+}
+
+void AtualizaItemTabelaFilha(const ChildItemRow& row, double valor, const CompanySwitches& switches,
+                             const std::string& tipoPrecoReferencia, AdjustmentState& adjustment,
+                             ChildWriteSink& sink) {
+    const auto writes = decideChildItem(row, valor, switches, tipoPrecoReferencia, adjustment);
+    sink.rowDecided(row, valor, writes, adjustment);
+    adjustment.tabela_preco = row.SEQUENCIAL_TABELA_PRECO.asDouble();
+}
+
+bool AtualizaTabelasFilhas(RepricingContext& context, RepricingState& state, const db::Value& sequencialTabelaBase,
+                           Progress* progress) {
+    // The switches are read once for the whole operation.
+    db::Statement qParametros(context.connection);
+    setText(qParametros, ChildStatement::Q_Parametros);
+    qParametros.paramByName("codigo_empresa").setFloat(context.vEmpresaAlmoxarifado);
+    qParametros.open();
+    const CompanySwitches switches = CompanySwitches::read(qParametros);
+
+    state.vAtualizouFilha = false;
+
+    db::Statement qFilhas(context.connection);
+    setText(qFilhas, ChildStatement::TabelasFilhas);
+    qFilhas.paramByName("SEQUENCIAL_TABELA_BASE").setValue(sequencialTabelaBase);
+    qFilhas.open();
+    if (qFilhas.isEmpty())
+        return state.vAtualizouFilha;
+
+    if (progress)
+        progress->start(static_cast<int>(qFilhas.recordCount()));
+
+    db::Statement qAtualizaPreco(context.connection);
+    setText(qAtualizaPreco, ChildStatement::Q_AtualizaPreco);
+    for (qFilhas.first(); !qFilhas.eof(); qFilhas.next()) {
+        const db::Value childTableKey = qFilhas.field(0).value();
+        state.tabela_preco = 0;
+        state.vid_ajuste_preco = 0;
+        if (!progress)
+            state.vAtualizouFilha = false;
+        context.sink.beginChildTable(childTableKey);
+        try {
+            repriceChildTable(context, state, switches, qAtualizaPreco, childTableKey);
+        } catch (const std::exception& e) {
+            context.sink.childTableFailed(childTableFailureMessage(
+                currentText(qAtualizaPreco, "CODIGO_PRODUTO"), currentText(qAtualizaPreco, "NUMERO_TABELA"), e.what()));
+        }
+        if (progress)
+            progress->advance();
+    }
+    if (progress)
+        progress->finish();
+    return state.vAtualizouFilha;
+}
+
+}  // namespace pricing::children

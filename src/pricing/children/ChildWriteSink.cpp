@@ -1,0 +1,42 @@
+#include "pricing/children/ChildWriteSink.h"
+
+#include "data/DbHelpers.h"
+#include "data/Messages.h"
+
+namespace pricing::children {
+
+ExecutingChildWriteSink::ExecutingChildWriteSink(db::Connection& connection, data::Messages& messages)
+    : connection_(connection), messages_(messages) {}
+
+ExecutingChildWriteSink::~ExecutingChildWriteSink() = default;
+
+db::Statement& ExecutingChildWriteSink::statement(ChildStatement which) {
+    auto& q = statements_[which];
+    if (!q) {
+        q = std::make_unique<db::Statement>(connection_);
+        setText(*q, which);
+    }
+    return *q;
+}
+
+void ExecutingChildWriteSink::rowDecided(const ChildItemRow&, double, const std::vector<ChildWrite>& writes,
+                                         AdjustmentState& state) {
+    for (const ChildWrite& w : writes) {
+        db::Statement& q = statement(w.statement);
+        if (w.kind == ChildWriteKind::AdjustmentHeader) {
+            state.vid_ajuste_preco = data::ProximoSequencial(connection_, "KALDO_VEN.SQ_AJUSTE_PRECO");
+            q.paramByName("ID_AJUSTE_PRECO").setFloat(state.vid_ajuste_preco);
+        } else if (w.kind == ChildWriteKind::AdjustmentItem) {
+            q.paramByName("ID_AJUSTE_PRECO").setFloat(state.vid_ajuste_preco);
+        }
+        for (const auto& [name, value] : w.binds)
+            q.paramByName(name).setValue(value);
+        q.execSQL();
+    }
+}
+
+void ExecutingChildWriteSink::childTableFailed(const std::string& message) {
+    messages_.error(message);
+}
+
+}  // namespace pricing::children

@@ -1,0 +1,57 @@
+#pragma once
+// Where the decisions of a child-table repricing go. The repricing executes
+// them (ExecutingChildWriteSink); a preview collects them instead.
+#include "pricing/children/ChildItemDecision.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace data {
+class Messages;
+}
+
+namespace pricing::children {
+
+class ChildWriteSink {
+public:
+    virtual ~ChildWriteSink() = default;
+    // A child table is about to be repriced (its key from the child-table
+    // statement).
+    virtual void beginChildTable(const db::Value& childTableKey) = 0;
+    // One product of the current child table, with its evaluated price and
+    // the writes decided for it, in order. A sink that carries out an
+    // adjustment header sets state.vid_ajuste_preco to the header's key and
+    // binds that key into the adjustment items.
+    virtual void rowDecided(const ChildItemRow& row, double valor, const std::vector<ChildWrite>& writes,
+                            AdjustmentState& state) = 0;
+    // The current child table failed; `message` is the text the user reads
+    // ("Falha no preço do produto de código ...").
+    virtual void childTableFailed(const std::string& message) = 0;
+};
+
+// Executes every write at once on the connection, each committed by itself
+// (the blocks carry their COMMIT, the deletion is committed by the
+// connection's automatic commit). Each statement is prepared on first use and
+// rebound for every later write of the operation. A failure is shown as an
+// error box.
+class ExecutingChildWriteSink final : public ChildWriteSink {
+public:
+    ExecutingChildWriteSink(db::Connection& connection, data::Messages& messages);
+    ~ExecutingChildWriteSink() override;
+
+    void beginChildTable(const db::Value&) override {}
+    void rowDecided(const ChildItemRow& row, double valor, const std::vector<ChildWrite>& writes,
+                    AdjustmentState& state) override;
+    void childTableFailed(const std::string& message) override;
+
+private:
+    db::Statement& statement(ChildStatement which);
+
+    db::Connection& connection_;
+    data::Messages& messages_;
+    std::map<ChildStatement, std::unique_ptr<db::Statement>> statements_;
+};
+
+}  // namespace pricing::children
