@@ -1,0 +1,123 @@
+#include "pricing/apply/ApplyPrices.h"
+
+#include "data/DbHelpers.h"
+#include "pricing/apply/ApplyStatements.h"
+#include "pricing/calc/Calculation.h"
+#include "pricing/children/ScreenRepricing.h"
+
+namespace pricing {
+
+using WF = WorksheetField;
+
+namespace {
+
+void setLines(db::Statement& q, const std::vector<std::string>& lines) {
+    for (const auto& line : lines)
+        q.addLine(line);
+}
+
+// Calls `visit` with every admitted row that is selected, made current after
+// being located again by its key; rows that cannot be located are skipped.
+template <class Visit>
+void percorreSelecionadas(PricingContext& ctx, Visit visit) {
+    Worksheet& w = ctx.MemPlanilha;
+    for (int row : ctx.view().admittedRows()) {
+        const db::Value key = w.value(row, WF::SEQUENCIAL_ITEM_PRECO);
+        if (key.isNull() || !w.locate(key.asDouble()))
+            continue;
+        const db::Value mark = w.value(WF::SELECIONA);
+        if (!mark.isNull() && mark.asDouble() == 1)
+            visit(w);
+    }
+}
+
+std::string tabelaEntreAspas(const PricingContext& ctx) {
+    return "\"" + ctx.inputs.edtNumeroTabela.text + " - " + ctx.inputs.lblTabelaPreco + "\"";
+}
+
+}  // namespace
+
+bool ExisteAjustadoInvalido(PricingContext& ctx) {
+    BulkUpdate bulk(ctx.view());
+    bool invalido = false;
+    percorreSelecionadas(ctx, [&](Worksheet& w) {
+        // An unreadable value reads as 0, as a missing one does.
+        const std::optional<double> ajustado = w.number(WF::AJUSTADO);
+        if (ajustado.value_or(0) <= 0)
+            invalido = true;
+    });
+    return invalido;
+}
+
+bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& evaluator, Progress& progress,
+                           AplicacaoPrecos* aplicacao) {
+    if (ctx.MemPlanilha.isEmpty())
+        return false;
+    if (!ctx.state.vFormulaValida) {
+        ctx.messages.warning("A tabela selecionada contém erros nas fórmulas.\rVerifique as fórmulas da Tabela "
+                             + tabelaEntreAspas(ctx) + ".");
+        return false;
+    }
+    if (ContaSelecionados(ctx) == 0) {
+        ctx.messages.warning("Não há registros selecionados para aplicar preços!");
+        return false;
+    }
+    if (ExisteAjustadoInvalido(ctx)) {
+        ctx.messages.warning(
+            "Para aplicar preços, todos os registros selecionados devem estar com a coluna \"Ajustado\" maior que zero!");
+        return false;
+    }
+    if (!ctx.messages.confirm("Confirma a atualização do Preço Ajustado dos Produtos selecionados na Tabela "
+                              + tabelaEntreAspas(ctx) + " e tabelas filhas?"))
+        return false;
+
+    ctx.state.vAtualizouFilha = false;
+    {
+        BulkUpdate bulk(ctx.view());
+        const double idHistorico = data::ProximoSequencial(ctx.connection, "KALDO_VEN.SQ_HISTORICO_PRECIFICACAO");
+        if (aplicacao)
+            aplicacao->idHistorico = idHistorico;
+        {
+            db::Statement cabecalho(ctx.connection);
+            setLines(cabecalho, apply::historyHeaderBlock());
+            cabecalho.paramByName("ID_HISTORICO_PRECIFICACAO").setFloat(idHistorico);
+            cabecalho.paramByName("SEQUENCIAL_TABELA_PRECO").setFloat(ctx.state.vSequencialTabelaPreco);
+            cabecalho.paramByName("ATUALIZOU_FILHA").setInteger(0);
+            cabecalho.execSQL();
+        }
+
+        // One block per row, prepared once and rebound.
+        db::Statement linha(ctx.connection);
+        setLines(linha, apply::appliedRowBlock());
+        const std::string tipoBase = ctx.inputs.baseCalculoCaption();
+        percorreSelecionadas(ctx, [&](Worksheet& w) {
+            const double histProd = data::ProximoSequencial(ctx.connection, "KALDO_VEN.SQ_HIST_PRECIFICACAO_PROD");
+            linha.paramByName("SEQUENCIAL_ITEM_PRECO").setFloat(w.asFloat(WF::SEQUENCIAL_ITEM_PRECO));
+            linha.paramByName("PRECO").setFloat(w.asFloat(WF::AJUSTADO));
+            linha.paramByName("ID_HISTORICO_PRECIFICACAO").setFloat(idHistorico);
+            linha.paramByName("HIST_PRECIFICACAO_PROD").setFloat(histProd);
+            linha.paramByName("PRECO_ANTERIOR").setFloat(w.asFloat(WF::PRECO_ANTERIOR));
+            linha.paramByName("TIPO_BASE").setString(tipoBase);
+            linha.paramByName("BASE_CALCULO").setFloat(w.asFloat(WF::BASE_CALCULO));
+            linha.paramByName("MARGEM").setFloat(w.asFloat(WF::MARGEM));
+            linha.paramByName("PRECO_CALCULADO").setFloat(w.asFloat(WF::CALCULADO));
+            linha.paramByName("PRECO_AJUSTADO").setFloat(w.asFloat(WF::AJUSTADO));
+            linha.execSQL();
+        });
+
+        children::AtualizaTabelasFilhas(ctx, evaluator, db::Value::number(ctx.state.vSequencialTabelaPreco),
+                                        &progress);
+
+        if (ctx.state.vAtualizouFilha) {
+            db::Statement marca(ctx.connection);
+            setLines(marca, apply::historyFlagBlock());
+            marca.paramByName("ID_HISTORICO_PRECIFICACAO").setFloat(idHistorico);
+            marca.execSQL();
+        }
+    }
+    ctx.state.Alteracao = false;
+    ctx.messages.information("Atualização concluída com sucesso!");
+    return true;
+}
+
+}  // namespace pricing

@@ -1,0 +1,30 @@
+#pragma once
+// "Aplicar &Preços": the adjusted prices of the selected worksheet rows into
+// the reference table, with the pricing history, then the child tables
+// repriced from their formulas.
+#include "pricing/PricingContext.h"
+#include "pricing/Progress.h"
+#include "pricing/children/ChildPriceEvaluator.h"
+
+namespace pricing {
+
+// What an application left behind, for the caller to show.
+struct AplicacaoPrecos {
+    // Key of the application's history entry; 0 until it is written.
+    double idHistorico = 0;
+};
+
+// The command. Refusals and the declined confirmation show their messages
+// and write nothing (false). Each applied row commits its price and its
+// history row together; a failure part-way leaves what was written, keeps
+// Alteracao, shows no success message and reaches the caller. Child tables
+// that fail are reported one by one and the command still succeeds (true).
+// `aplicacao`, when given, receives the history key as soon as it is taken.
+bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& evaluator, Progress& progress,
+                           AplicacaoPrecos* aplicacao = nullptr);
+
+// True when a selected admitted row has an AJUSTADO that is not greater than
+// zero (an empty value reads as 0).
+bool ExisteAjustadoInvalido(PricingContext& ctx);
+
+}  // namespace pricing
