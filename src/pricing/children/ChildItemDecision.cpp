@@ -1,6 +1,6 @@
 #include "pricing/children/ChildItemDecision.h"
 
-#include <cmath>
+#include "pricing/calc/Calculation.h"
 
 namespace pricing::children {
 
@@ -130,11 +130,7 @@ ChildWrite deleteItem(const ChildItemRow& row) {
 }  // namespace
 
 bool differAtFiveDecimals(double a, double b) {
-    // nearbyint rounds in the current mode, which this program never leaves:
-    // round to nearest, ties to even.
-    const long double ra = std::nearbyint(static_cast<long double>(a) * 100000.0L);
-    const long double rb = std::nearbyint(static_cast<long double>(b) * 100000.0L);
-    return ra != rb;
+    return RoundDecimals(a, 5) != RoundDecimals(b, 5);
 }
 
 std::vector<ChildWrite> decideChildItem(const ChildItemRow& row, double valor, const CompanySwitches& switches,

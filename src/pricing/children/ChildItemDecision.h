@@ -47,8 +47,8 @@ struct AdjustmentState {
 std::vector<ChildWrite> decideChildItem(const ChildItemRow& row, double valor, const CompanySwitches& switches,
                                         const std::string& tipoPrecoReferencia, const AdjustmentState& state);
 
-// The five-decimal comparison of prices: both times 100 000 rounded to the
-// nearest integer, ties to even, in extended precision.
+// The five-decimal comparison of prices: both rounded to five decimals by
+// RoundDecimals (ties to even) before they are compared.
 bool differAtFiveDecimals(double a, double b);
 
 }  // namespace pricing::children

@@ -1,0 +1,136 @@
+// A process killed in the middle of an application of prices leaves every row
+// with both its new price and its history row, or with neither.
+#include "apply_Fixture.h"
+
+#include "data/DbHelpers.h"
+#include "pricing/apply/ApplyPrices.h"
+#include "pricing/children/FormulaPriceEvaluator.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+using namespace applytest;
+using WF = pricing::WorksheetField;
+
+namespace {
+
+constexpr int kRows = 1500;
+
+class ApplyCrash : public ApplyFixture {
+public:
+    // A reference table of its own, without children, with kRows items.
+    void createBigTable() {
+        big_ = scalar(conn(), "SELECT MAX(SEQUENCIAL_TABELA_PRECO) FROM KALDO_VEN.TABELA_PRECO").asDouble() + 1;
+        exec(conn(), "INSERT INTO KALDO_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, CODIGO_EMPRESA, NUMERO_TABELA, "
+                     "DESCRICAO, FORMULA_VALIDA, CANCELADO, TIPO_PRECO) VALUES (:K, :E, 9200, 'GRANDE', 'S', 0, 'CO')",
+             {{"K", num(big_)}, {"E", num(kEmpresa)}});
+        const auto produtos = rows(conn(), "SELECT SEQUENCIAL_PRODUTO FROM KALDO_VEN.PRODUTO");
+        for (int i = 0; i < kRows; ++i) {
+            const double key = data::ProximoSequencial(conn(), "KALDO_VEN.SQ_ITEM_PRECO");
+            exec(conn(), "INSERT INTO KALDO_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, "
+                         "SEQUENCIAL_PRODUTO, PRECO) VALUES (:K, :T, :P, :PRECO)",
+                 {{"K", num(key)}, {"T", num(big_)}, {"P", produtos[static_cast<size_t>(i) % produtos.size()][0]},
+                  {"PRECO", num(oldPrice(i))}});
+            items_.push_back(key);
+        }
+    }
+
+    static double oldPrice(int i) { return 100 + i; }
+    static double newPrice(int i) { return 1000.5 + i; }
+
+    // Runs in the child process: applies every row, then leaves at once.
+    [[noreturn]] void applyInChild() {
+        int status = 3;
+        try {
+            // The parent's connection is left alone (never closed here): the
+            // child opens its own.
+            (void)library_.release();
+            connect();
+            auto ctx = context();
+            ctx->state.vSequencialTabelaPreco = big_;
+            for (int i = 0; i < kRows; ++i) {
+                std::array<db::Value, pricing::kWorksheetFieldCount> v;
+                v[pricing::index(WF::SELECIONA)] = num(1);
+                v[pricing::index(WF::SEQUENCIAL_ITEM_PRECO)] = num(items_[static_cast<size_t>(i)]);
+                v[pricing::index(WF::PRECO_ANTERIOR)] = num(oldPrice(i));
+                v[pricing::index(WF::AJUSTADO)] = num(newPrice(i));
+                ctx->MemPlanilha.appendRow(v);
+            }
+            pricing::children::FormulaPriceEvaluator evaluator(messages_);
+            pricing::NoProgress progress;
+            status = pricing::btnAplicarPrecosClick(*ctx, evaluator, progress) ? 0 : 4;
+        } catch (...) {
+            status = 5;
+        }
+        _exit(status);
+    }
+
+    double appliedRows() {
+        return scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.HIST_PRECIFICACAO_PROD").asDouble() - historyBefore_;
+    }
+
+    double big_ = 0;
+    std::vector<double> items_;
+    double historyBefore_ = 0;
+};
+
+TEST_F(ApplyCrash, KilledMidwayLeavesEveryRowWhole) {
+    createBigTable();
+    historyBefore_ = scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.HIST_PRECIFICACAO_PROD").asDouble();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        applyInChild();
+
+    // Kill it once a third of the rows are in, at whatever point of a block it is.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int status = 0;
+    bool exited = false;
+    while (appliedRows() < kRows / 3 && std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            exited = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (!exited) {
+        kill(child, SIGKILL);
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+    ASSERT_FALSE(exited) << "the application ended on its own (status " << WEXITSTATUS(status) << ")";
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    std::map<double, int> historyRows;
+    for (const auto& r : rows(conn(), "SELECT h.SEQUENCIAL_ITEM_PRECO, COUNT(*) FROM KALDO_VEN.HIST_PRECIFICACAO_PROD h "
+                                      "JOIN KALDO_VEN.ITEM_PRECO i ON i.SEQUENCIAL_ITEM_PRECO = h.SEQUENCIAL_ITEM_PRECO "
+                                      "WHERE i.SEQUENCIAL_TABELA_PRECO = :T GROUP BY h.SEQUENCIAL_ITEM_PRECO",
+                              {{"T", num(big_)}}))
+        historyRows[r[0].asDouble()] = static_cast<int>(r[1].asDouble());
+    std::map<double, double> prices;
+    for (const auto& r : rows(conn(), "SELECT SEQUENCIAL_ITEM_PRECO, PRECO FROM KALDO_VEN.ITEM_PRECO "
+                                      "WHERE SEQUENCIAL_TABELA_PRECO = :T", {{"T", num(big_)}}))
+        prices[r[0].asDouble()] = r[1].asDouble();
+
+    int applied = 0;
+    for (int i = 0; i < kRows; ++i) {
+        const double key = items_[static_cast<size_t>(i)];
+        const bool hasHistory = historyRows.count(key) > 0;
+        if (hasHistory) {
+            ++applied;
+            EXPECT_EQ(historyRows[key], 1) << "row " << i;
+            EXPECT_DOUBLE_EQ(prices[key], newPrice(i)) << "row " << i << " has its history but not its price";
+        } else {
+            EXPECT_DOUBLE_EQ(prices[key], oldPrice(i)) << "row " << i << " has its price but not its history";
+        }
+    }
+    EXPECT_GE(applied, kRows / 3);
+    EXPECT_LT(applied, kRows);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The repricing of the child tables on a real stand-in database: prices from
+// the formulas, adjustment records, insertions and deletions by the switches,
+// attribute rules, failures per child table, and nothing sent when nothing
+// changes.
+#include "apply_Fixture.h"
+
+#include "pricing/Progress.h"
+#include "pricing/children/ChildStatements.h"
+#include "pricing/children/FormulaPriceEvaluator.h"
+#include "pricing/children/ScreenRepricing.h"
+
+using namespace applytest;
+using pricing::children::ChildStatement;
+
+namespace {
+
+struct CountingProgress : pricing::Progress {
+    void start(int max) override { events.push_back("start " + std::to_string(max)); }
+    void advance() override { events.push_back("advance"); }
+    void finish() override { events.push_back("finish"); }
+    std::vector<std::string> events;
+};
+
+class ChildRepricing : public ApplyFixture {
+protected:
+    bool reprice(pricing::Progress* progress = nullptr) {
+        auto ctx = context();
+        pricing::children::FormulaPriceEvaluator evaluator(messages_);
+        return pricing::children::AtualizaTabelasFilhas(*ctx, evaluator, num(t_.ref), progress);
+    }
+
+    // Adjustment items of the latest header of a child table, by product.
+    std::map<double, Row> adjustmentItems(double tabela) {
+        const db::Value header = scalar(conn(), "SELECT MAX(ID_AJUSTE_PRECO) FROM KALDO_VEN.AJUSTE_PRECO "
+                                                "WHERE ID_TABELA_PRECO = :T", {{"T", num(tabela)}});
+        std::map<double, Row> items;
+        for (auto& r : rows(conn(),
+                            "SELECT SEQUENCIAL_PRODUTO, PRECO_ANTERIOR, PRECO_BASE, PRECO_CALCULADO, SITUACAO "
+                            "FROM KALDO_VEN.AJUSTE_PRECO_ITEM WHERE ID_AJUSTE_PRECO = :A",
+                            {{"A", header}}))
+            items[r[0].asDouble()] = r;
+        return items;
+    }
+
+    double headers(double tabela) {
+        return scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.AJUSTE_PRECO WHERE ID_TABELA_PRECO = :T",
+                      {{"T", num(tabela)}})
+            .asDouble();
+    }
+
+    std::vector<std::string> errors() const {
+        std::vector<std::string> texts;
+        for (const auto& m : messages_.shown)
+            if (m.kind == data::MessageKind::Error)
+                texts.push_back(m.text);
+        return texts;
+    }
+
+    // Makes c2's formula fail (division by zero) for the product that comes
+    // third in its child-item statement; returns that product's position in t_.p.
+    size_t failC2OnThirdProduct() {
+        db::Statement q(conn());
+        pricing::children::setText(q, ChildStatement::Q_AtualizaPreco);
+        q.paramByName("SEQUENCIAL_TABELA_PRECO").setFloat(t_.c2);
+        q.open();
+        EXPECT_GE(q.recordCount(), 4);
+        q.moveTo(2);
+        const double third = q.fieldByName("SEQUENCIAL_PRODUTO").asFloat();
+        const double base = q.fieldByName("PRECO_BASE").asFloat();
+        exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET FORMULA = :F WHERE SEQUENCIAL_TABELA_PRECO = :T",
+             {{"F", db::Value::text("IF(preco_base = " + std::to_string(static_cast<int>(base))
+                                    + ", 1 / 0, preco_base + 1)")},
+              {"T", num(t_.c2)}});
+        for (size_t i = 0; i < t_.p.size(); ++i)
+            if (t_.p[i].sequencial == third)
+                return i;
+        ADD_FAILURE() << "third product not among the fixture's";
+        return 0;
+    }
+};
+
+TEST_F(ChildRepricing, EveryDirectChildFollowsItsFormula) {
+    CountingProgress progress;
+    EXPECT_TRUE(reprice(&progress));
+    EXPECT_TRUE(errors().empty()) << errors().front();
+
+    // c1: p0 already right, p1 updated, p2 and p3 inserted, p5 deleted, p4 (base 0) absent.
+    EXPECT_DOUBLE_EQ(price(t_.c1, t_.p[0]).asDouble(), 11);
+    EXPECT_DOUBLE_EQ(price(t_.c1, t_.p[1]).asDouble(), 22);
+    EXPECT_DOUBLE_EQ(price(t_.c1, t_.p[2]).asDouble(), 33);
+    EXPECT_DOUBLE_EQ(price(t_.c1, t_.p[3]).asDouble(), 44);
+    EXPECT_TRUE(price(t_.c1, t_.p[4]).isNull());
+    EXPECT_TRUE(price(t_.c1, t_.p[5]).isNull());
+    // c2 and c3 likewise; c3 has no formula: the base price.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(price(t_.c2, t_.p[i]).asDouble(), 10.0 * (i + 1) + 1) << i;
+    EXPECT_DOUBLE_EQ(price(t_.c3, t_.p[0]).asDouble(), 10);
+    // The grandchild is not repriced.
+    EXPECT_DOUBLE_EQ(price(t_.grandchild, t_.p[0]).asDouble(), 1);
+    EXPECT_EQ(headers(t_.grandchild), 0);
+
+    EXPECT_EQ(progress.events, (std::vector<std::string>{"start 3", "advance", "advance", "advance", "finish"}));
+}
+
+TEST_F(ChildRepricing, AdjustmentRecordsCarrySituationAndPreviousPrices) {
+    reprice();
+    EXPECT_EQ(headers(t_.c1), 1);
+    const Row header = rows(conn(), "SELECT SITUACAO, USUARIO_PROCESSAMENTO, DATA_PROCESSAMENTO FROM "
+                                    "KALDO_VEN.AJUSTE_PRECO WHERE ID_TABELA_PRECO = :T", {{"T", num(t_.c1)}})
+                           .at(0);
+    EXPECT_EQ(header[0].asDouble(), 0);
+    EXPECT_FALSE(header[1].asText().empty());
+    EXPECT_FALSE(header[2].isNull());
+
+    const auto items = adjustmentItems(t_.c1);
+    ASSERT_EQ(items.size(), 4u) << "p0 is unchanged and must not be recorded";
+    struct Expected {
+        int product;
+        double anterior, base, calculado;
+        int situacao;
+    } expected[] = {{1, 5, 20, 22, 0}, {2, 0, 30, 33, 2}, {3, 0, 40, 44, 2}, {5, 7, 0, 0, 1}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE("product p" + std::to_string(e.product));
+        const Row& r = items.at(t_.p[e.product].sequencial);
+        EXPECT_DOUBLE_EQ(r[1].asDouble(), e.anterior);
+        EXPECT_DOUBLE_EQ(r[2].asDouble(), e.base);
+        EXPECT_DOUBLE_EQ(r[3].asDouble(), e.calculado);
+        EXPECT_EQ(r[4].asDouble(), e.situacao);
+    }
+}
+
+TEST_F(ChildRepricing, SwitchesOffNeitherInsertNorDelete) {
+    setSwitches(0, 0, 0);
+    reprice();
+    EXPECT_TRUE(price(t_.c1, t_.p[2]).isNull());
+    EXPECT_TRUE(price(t_.c1, t_.p[3]).isNull());
+    EXPECT_DOUBLE_EQ(price(t_.c1, t_.p[5]).asDouble(), 7);
+    const auto items = adjustmentItems(t_.c1);
+    // Still recorded: as repriced (SITUACAO 0, previous 0) and as lacking a base.
+    EXPECT_EQ(items.at(t_.p[2].sequencial)[4].asDouble(), 0);
+    EXPECT_DOUBLE_EQ(items.at(t_.p[2].sequencial)[1].asDouble(), 0);
+    EXPECT_DOUBLE_EQ(items.at(t_.p[2].sequencial)[3].asDouble(), 33);
+    EXPECT_EQ(items.at(t_.p[5].sequencial)[4].asDouble(), 1);
+}
+
+TEST_F(ChildRepricing, InsertedItemCopiesBaseItem) {
+    reprice();
+    EXPECT_DOUBLE_EQ(itemColumn(t_.c1, t_.p[2], "PRECO_CUSTO").asDouble(), 15);
+    EXPECT_DOUBLE_EQ(itemColumn(t_.c1, t_.p[2], "PERCENTUAL_MARGEM").asDouble(), 10)
+        << "the base item's margin is 0, so the child table's";
+    EXPECT_DOUBLE_EQ(itemColumn(t_.c1, t_.p[2], "DESCONTO").asDouble(), 0)
+        << "Q_TabelaPreco holds no row: no discount";
+    EXPECT_NE(itemColumn(t_.c1, t_.p[2], "SEQUENCIAL_ITEM_PRECO"), num(t_.refItems[2]));
+}
+
+TEST_F(ChildRepricing, AttributeSwitchesAndFillOnlyRule) {
+    const auto setBase = [&](const char* column, double v) {
+        exec(conn(), std::string("UPDATE KALDO_VEN.ITEM_PRECO SET ") + column + " = :V WHERE SEQUENCIAL_ITEM_PRECO = :K",
+             {{"V", num(v)}, {"K", num(t_.refItems[1])}});
+    };
+    const auto setChild = [&](const char* column, const db::Value& v) {
+        exec(conn(), std::string("UPDATE KALDO_VEN.ITEM_PRECO SET ") + column + " = :V WHERE SEQUENCIAL_TABELA_PRECO = :T "
+             "AND SEQUENCIAL_PRODUTO = :P", {{"V", v}, {"T", num(t_.c1)}, {"P", num(t_.p[1].sequencial)}});
+    };
+    for (int on : {1, 0}) {
+        SCOPED_TRACE(on ? "switches on" : "switches off");
+        setSwitches(1, 1, on);
+        setBase("PERMITE_DESCONTO", 1);
+        setChild("PERMITE_DESCONTO", num(0));
+        setBase("VENDA_LIBERADA", 1);
+        setChild("VENDA_LIBERADA", db::Value());
+        setBase("SOB_CONSULTA", 1);
+        setChild("SOB_CONSULTA", num(0));
+        setChild("PRECO", num(5));
+        reprice();
+        EXPECT_EQ(itemColumn(t_.c1, t_.p[1], "PERMITE_DESCONTO").asDouble(), on ? 1 : 0);
+        // Filled only when empty: with the base's value when on, the child's own (null) when off.
+        if (on)
+            EXPECT_EQ(itemColumn(t_.c1, t_.p[1], "VENDA_LIBERADA").asDouble(), 1);
+        else
+            EXPECT_TRUE(itemColumn(t_.c1, t_.p[1], "VENDA_LIBERADA").isNull());
+        EXPECT_EQ(itemColumn(t_.c1, t_.p[1], "SOB_CONSULTA").asDouble(), 0) << "a set value is kept";
+    }
+}
+
+TEST_F(ChildRepricing, FailingProductEndsItsTableOnly) {
+    const size_t third = failC2OnThirdProduct();
+    EXPECT_TRUE(reprice());
+
+    const auto errs = errors();
+    ASSERT_EQ(errs.size(), 1u);
+    const std::string prefix = "Falha no preço do produto de código "
+        + db::Value::number(t_.p[third].codigo).asText() + " da tabela 9102 -> ";
+    EXPECT_EQ(errs[0].rfind(prefix, 0), 0u) << errs[0];
+    EXPECT_GT(errs[0].size(), prefix.size()) << "the failure's own message follows";
+
+    // Two products written before the failure, the rest of c2 untouched.
+    int written = 0;
+    for (int i = 0; i < 4; ++i)
+        if (price(t_.c2, t_.p[i]).asDouble() != 1)
+            ++written;
+    EXPECT_EQ(written, 2);
+    EXPECT_DOUBLE_EQ(price(t_.c2, t_.p[third]).asDouble(), 1);
+    // The next child table is still repriced.
+    EXPECT_DOUBLE_EQ(price(t_.c3, t_.p[0]).asDouble(), 10);
+}
+
+TEST_F(ChildRepricing, NothingIsSentWhenNothingChanges) {
+    reprice();
+    auto recorder = recordingStandIn();
+    connect(recorder);
+    recorder->clear();
+    reprice();
+    int headersSent = 0;
+    for (const auto& s : recorder->statements()) {
+        EXPECT_EQ(s.sql.find("UPDATE kaldo_ven.item_preco"), std::string::npos) << s.sql;
+        EXPECT_EQ(s.sql.find("AJUSTE_PRECO_ITEM"), std::string::npos) << s.sql;
+        EXPECT_EQ(s.sql.find("INSERT INTO KALDO_VEN.ITEM_PRECO"), std::string::npos) << s.sql;
+        if (s.sql.find("INSERT /*PRG#7679*/ INTO KALDO_VEN.AJUSTE_PRECO\n") != std::string::npos)
+            ++headersSent;
+    }
+    EXPECT_EQ(headersSent, 3) << "every child table still opens its header";
+}
+
+TEST_F(ChildRepricing, StatementsAreSentAsWritten) {
+    auto recorder = recordingStandIn();
+    connect(recorder);
+    reprice();
+    const auto sent = recorder->statements();
+    const auto find = [&](ChildStatement which) -> const db::RecordedStatement* {
+        std::string text;
+        for (const auto& line : pricing::children::linesOf(which))
+            text += (text.empty() ? "" : "\n") + line;
+        for (const auto& s : sent)
+            if (s.sql == text)
+                return &s;
+        return nullptr;
+    };
+    const auto* parametros = find(ChildStatement::Q_Parametros);
+    ASSERT_NE(parametros, nullptr);
+    EXPECT_EQ(parametros->bind("codigo_empresa"), num(kEmpresa));
+    int parametrosSent = 0;
+    for (const auto& s : sent)
+        parametrosSent += s.sql == parametros->sql;
+    EXPECT_EQ(parametrosSent, 1) << "the switches are read once per operation";
+
+    const auto* filhas = find(ChildStatement::TabelasFilhas);
+    ASSERT_NE(filhas, nullptr);
+    EXPECT_EQ(filhas->bind("SEQUENCIAL_TABELA_BASE"), num(t_.ref));
+    for (auto which : {ChildStatement::Q_AtualizaPreco, ChildStatement::Q_InsertAjuste,
+                       ChildStatement::Q_InsertItemAjuste, ChildStatement::Q_InsertPreco,
+                       ChildStatement::Q_UpdatePreco, ChildStatement::Q_ExcluiItemPreco})
+        EXPECT_NE(find(which), nullptr) << pricing::children::linesOf(which)[1];
+
+    // The deletion of p5 from c1 is bound to its item, product and table.
+    const auto* exclui = find(ChildStatement::Q_ExcluiItemPreco);
+    EXPECT_EQ(exclui->bind("SEQUENCIAL_PRODUTO"), num(t_.p[5].sequencial));
+    EXPECT_EQ(exclui->bind("SEQUENCIAL_TABELA_PRECO"), num(t_.c1));
+}
+
+TEST_F(ChildRepricing, UndoFormClearsTheFlagBeforeEachTable) {
+    // c3, the last child table, fails on its first product: no row of it is processed.
+    exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET FORMULA = '1 / 0' WHERE SEQUENCIAL_TABELA_PRECO = :T",
+         {{"T", num(t_.c3)}});
+    CountingProgress progress;
+    EXPECT_TRUE(reprice(&progress)) << "the application's form keeps the rows of c1 and c2";
+    EXPECT_FALSE(reprice(nullptr)) << "the undo's form tells only of the last table";
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The pricing history on a real stand-in database: the period search and its
+// refusals, the count of marks over the admitted entries, and the undo.
+#include "apply_Fixture.h"
+
+#include "data/DbHelpers.h"
+#include "pricing/apply/ApplyPrices.h"
+#include "pricing/children/FormulaPriceEvaluator.h"
+#include "pricing/history/HistoryCommands.h"
+
+#include <cmath>
+
+using namespace applytest;
+using WF = pricing::WorksheetField;
+namespace history = pricing::history;
+
+namespace {
+
+// A history list whose filter admits the entries the predicate accepts.
+class FilteredHistoryView : public history::WholeHistoryView {
+public:
+    using WholeHistoryView::WholeHistoryView;
+    std::vector<int> admittedEntries() const override {
+        std::vector<int> out;
+        for (int e : WholeHistoryView::admittedEntries())
+            if (!admits || admits(list_.entries()[static_cast<size_t>(e)]))
+                out.push_back(e);
+        return out;
+    }
+    std::function<bool(const history::HistoryEntry&)> admits;
+};
+
+class History : public ApplyFixture {
+public:
+    History() : ctx_(context()), evaluator_(messages_), list_(conn()), view_(list_) {
+        today_ = std::floor(data::DataServidor(conn()));
+        ctx_->inputs.Data = today_;
+        ctx_->inputs.DataFinal = today_;
+    }
+
+    // Applies prices to ref's items p0..p(n-1), each at `factor` times its price.
+    double applyPrices(int n, double factor) {
+        auto ctx = context();
+        for (int i = 0; i < n; ++i) {
+            std::array<db::Value, pricing::kWorksheetFieldCount> v;
+            v[pricing::index(WF::SELECIONA)] = num(1);
+            v[pricing::index(WF::SEQUENCIAL_ITEM_PRECO)] = num(t_.refItems[i]);
+            v[pricing::index(WF::PRECO_ANTERIOR)] = price(t_.ref, t_.p[i]);
+            v[pricing::index(WF::AJUSTADO)] = num(price(t_.ref, t_.p[i]).asDouble() * factor);
+            ctx->MemPlanilha.appendRow(v);
+        }
+        pricing::NoProgress progress;
+        pricing::AplicacaoPrecos aplicacao;
+        EXPECT_TRUE(pricing::btnAplicarPrecosClick(*ctx, evaluator_, progress, &aplicacao));
+        return aplicacao.idHistorico;
+    }
+
+    int entryOf(double id) {
+        for (size_t i = 0; i < list_.entries().size(); ++i)
+            if (list_.entries()[i].ID_HISTORICO_PRECIFICACAO.asDouble() == id)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    bool undo() { return history::btnDesfazerAtualizacaoClick(*ctx_, list_, view_, evaluator_); }
+
+    std::vector<std::string> warnings() const {
+        std::vector<std::string> out;
+        for (const auto& m : messages_.shown)
+            if (m.kind == data::MessageKind::Warning)
+                out.push_back(m.text);
+        return out;
+    }
+
+    std::unique_ptr<pricing::PricingContext> ctx_;
+    pricing::children::FormulaPriceEvaluator evaluator_;
+    history::HistoryList list_;
+    FilteredHistoryView view_;
+    double today_ = 0;
+};
+
+TEST_F(History, ListsTheDaysEntriesWithTheirProducts) {
+    const double id = applyPrices(2, 2);
+    ASSERT_TRUE(history::LocalizaHistorico(*ctx_, list_, view_));
+    const int e = entryOf(id);
+    ASSERT_GE(e, 0);
+    const auto& entry = list_.entries()[static_cast<size_t>(e)];
+    EXPECT_EQ(entry.SELECIONA, 0);
+    EXPECT_EQ(entry.NUMERO_TABELA.asDouble(), 9100);
+    EXPECT_EQ(entry.TABELA_PRECO_DESCRICAO.asText(), "TABELA TESTE 9100");
+    EXPECT_EQ(entry.ATUALIZOU_TABELA_FILHA_STR.asText(), "Sim");
+    const auto products = list_.productsOf(entry.ID_HISTORICO_PRECIFICACAO);
+    ASSERT_EQ(products.size(), 2u);
+    const auto& first = list_.products()[static_cast<size_t>(products[0])];
+    EXPECT_EQ(first.CODIGO_PRODUTO, num(t_.p[0].codigo));
+    EXPECT_DOUBLE_EQ(first.PRECO_ANTERIOR.asDouble(), 10);
+    EXPECT_DOUBLE_EQ(first.PRECO_AJUSTADO.asDouble(), 20);
+    EXPECT_EQ(first.TIPO_BASE.asText(), "Última Entrada");
+
+    // Another day lists nothing.
+    ctx_->inputs.Data = ctx_->inputs.DataFinal = today_ - 1;
+    ASSERT_TRUE(history::LocalizaHistorico(*ctx_, list_, view_));
+    EXPECT_EQ(entryOf(id), -1);
+}
+
+TEST_F(History, FlagReadsNaoWithoutChildRows) {
+    exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET SEQUENCIAL_TABELA_BASE = NULL WHERE SEQUENCIAL_TABELA_BASE = :R",
+         {{"R", num(t_.ref)}});
+    const double id = applyPrices(1, 2);
+    history::LocalizaHistorico(*ctx_, list_, view_);
+    EXPECT_EQ(list_.entries().at(static_cast<size_t>(entryOf(id))).ATUALIZOU_TABELA_FILHA_STR.asText(), "Não");
+}
+
+TEST_F(History, PeriodRefusals) {
+    struct Case {
+        double data, dataFinal;
+        const char* message;
+    } cases[] = {{0, 1, "Data Inicial e Data Final não podem ser nulas!"},
+                 {1, 0, "Data Inicial e Data Final não podem ser nulas!"},
+                 {46000, 45999, "Data inicial não pode ser maior que a final!"}};
+    applyPrices(1, 2);
+    ASSERT_TRUE(history::LocalizaHistorico(*ctx_, list_, view_));
+    const size_t listed = list_.entries().size();
+    for (const auto& c : cases) {
+        messages_.shown.clear();
+        ctx_->inputs.Data = c.data;
+        ctx_->inputs.DataFinal = c.dataFinal;
+        EXPECT_FALSE(history::LocalizaHistorico(*ctx_, list_, view_));
+        EXPECT_EQ(warnings(), std::vector<std::string>{c.message});
+        EXPECT_EQ(list_.entries().size(), listed) << "the lists keep their content";
+    }
+    EXPECT_EQ(view_.focusDataCount, 3);
+}
+
+TEST_F(History, CountsMarksOfAdmittedEntriesOnly) {
+    const double a = applyPrices(1, 2);
+    const double b = applyPrices(1, 3);
+    history::LocalizaHistorico(*ctx_, list_, view_);
+    list_.setMark(entryOf(a), true);
+    view_.admits = [&](const history::HistoryEntry& e) { return e.ID_HISTORICO_PRECIFICACAO.asDouble() != a; };
+    list_.setMark(entryOf(b), true);
+    EXPECT_EQ(history::ContaHistoricosSelecionados(list_, view_), 1);
+    view_.admits = nullptr;
+    list_.setCurrentEntry(0);
+    EXPECT_EQ(history::ContaHistoricosSelecionados(list_, view_), 2);
+    EXPECT_EQ(list_.currentEntry(), 0) << "the current entry is restored";
+    EXPECT_FALSE(list_.controlsDisabled());
+}
+
+TEST_F(History, UndoRefusals) {
+    // Before any search: nothing at all.
+    EXPECT_FALSE(undo());
+    EXPECT_TRUE(messages_.shown.empty());
+
+    const double a = applyPrices(1, 2);
+    const double b = applyPrices(1, 3);
+    history::LocalizaHistorico(*ctx_, list_, view_);
+    messages_.shown.clear();
+    EXPECT_FALSE(undo());
+    list_.setMark(entryOf(a), true);
+    list_.setMark(entryOf(b), true);
+    EXPECT_FALSE(undo());
+    EXPECT_EQ(warnings(), (std::vector<std::string>{
+                              "Não foi selecionado um registro.",
+                              "É permitido selecionar apenas um registro para desfazer a atualização ."}));
+    list_.setMark(entryOf(a), false);
+    messages_.answers.push_back(false);
+    EXPECT_FALSE(undo());
+    EXPECT_DOUBLE_EQ(price(t_.ref, t_.p[0]).asDouble(), 60);
+    EXPECT_GE(entryOf(b), 0);
+}
+
+TEST_F(History, UndoRestoresPricesDeletesEntryAndRepricesChildren) {
+    const double id = applyPrices(2, 2);
+    ASSERT_DOUBLE_EQ(price(t_.c1, t_.p[0]).asDouble(), 22);
+    // Someone changes a child price meanwhile; the undo's repricing puts it right.
+    exec(conn(), "UPDATE KALDO_VEN.ITEM_PRECO SET PRECO = 1 WHERE SEQUENCIAL_TABELA_PRECO = :T "
+                 "AND SEQUENCIAL_PRODUTO = :P", {{"T", num(t_.c3)}, {"P", num(t_.p[0].sequencial)}});
+    const double headersBefore = scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.AJUSTE_PRECO").asDouble();
+
+    history::LocalizaHistorico(*ctx_, list_, view_);
+    list_.setMark(entryOf(id), true);
+    messages_.shown.clear();
+    ASSERT_TRUE(undo());
+
+    EXPECT_DOUBLE_EQ(price(t_.ref, t_.p[0]).asDouble(), 10);
+    EXPECT_DOUBLE_EQ(price(t_.ref, t_.p[1]).asDouble(), 20);
+    EXPECT_TRUE(scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.HISTORICO_PRECIFICACAO WHERE "
+                               "ID_HISTORICO_PRECIFICACAO = :H", {{"H", num(id)}}).asDouble() == 0);
+    EXPECT_TRUE(scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.HIST_PRECIFICACAO_PROD WHERE "
+                               "ID_HISTORICO_PRECIFICACAO = :H", {{"H", num(id)}}).asDouble() == 0);
+    EXPECT_DOUBLE_EQ(price(t_.c1, t_.p[0]).asDouble(), 11);
+    EXPECT_DOUBLE_EQ(price(t_.c3, t_.p[0]).asDouble(), 10);
+    EXPECT_EQ(scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.AJUSTE_PRECO").asDouble(), headersBefore + 3);
+
+    EXPECT_EQ(entryOf(id), -1) << "the list is searched again";
+    EXPECT_EQ(view_.collapseCount, 1);
+    EXPECT_FALSE(list_.controlsDisabled());
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, "Deseja desfazer o Processo de Atualização do Registro Selecionado?");
+}
+
+TEST_F(History, UndoOfOlderEntryRestoresItsPricesOverNewerOnes) {
+    const double older = applyPrices(1, 2);   // 10 -> 20
+    const double newer = applyPrices(1, 3);   // 20 -> 60
+    history::LocalizaHistorico(*ctx_, list_, view_);
+    list_.setMark(entryOf(older), true);
+    ASSERT_TRUE(undo());
+    EXPECT_DOUBLE_EQ(price(t_.ref, t_.p[0]).asDouble(), 10);
+    EXPECT_GE(entryOf(newer), 0);
+}
+
+TEST_F(History, FailingUndoBlockChangesNothing) {
+    const double id = applyPrices(3, 2);
+    history::LocalizaHistorico(*ctx_, list_, view_);
+    list_.setMark(entryOf(id), true);
+    // The second product row restores a price the column cannot hold: the
+    // block fails after the first row was already restored and deleted.
+    exec(conn(), "UPDATE KALDO_VEN.HIST_PRECIFICACAO_PROD SET PRECO_ANTERIOR = 1e20 WHERE "
+                 "SEQUENCIAL_ITEM_PRECO = :K AND ID_HISTORICO_PRECIFICACAO = :H",
+         {{"K", num(t_.refItems[1])}, {"H", num(id)}});
+    const double c1Before = price(t_.c1, t_.p[0]).asDouble();
+    EXPECT_ANY_THROW(undo());
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(price(t_.ref, t_.p[i]).asDouble(), 20.0 * (i + 1)) << i;
+    EXPECT_EQ(scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.HIST_PRECIFICACAO_PROD WHERE "
+                             "ID_HISTORICO_PRECIFICACAO = :H", {{"H", num(id)}}).asDouble(), 3);
+    EXPECT_EQ(scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.HISTORICO_PRECIFICACAO WHERE "
+                             "ID_HISTORICO_PRECIFICACAO = :H", {{"H", num(id)}}).asDouble(), 1);
+    EXPECT_DOUBLE_EQ(price(t_.c1, t_.p[0]).asDouble(), c1Before) << "no repricing after a failed block";
+    EXPECT_GE(entryOf(id), 0) << "the lists are not reloaded";
+    EXPECT_FALSE(list_.controlsDisabled());
+}
+
+}  // namespace
