@@ -10,7 +10,7 @@ public:
     virtual ~ChildPriceEvaluator() = default;
     // Evaluates the current row of `qAtualizaPreco`. Throws, with the
     // message the user reads, when `valor` cannot be read as a number.
-    virtual double evaluate(const db::Statement& qAtualizaPreco) = 0;
+    virtual double evaluate(db::Statement& qAtualizaPreco) = 0;
 };
 
 }  // namespace pricing::children

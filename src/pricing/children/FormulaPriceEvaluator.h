@@ -9,20 +9,27 @@
 namespace data {
 class Messages;
 }
+namespace formula {
+class Workbook;
+}
 
 namespace pricing::children {
 
 class FormulaPriceEvaluator final : public ChildPriceEvaluator {
 public:
-    // `messages` receives the workbook's refusal of a formula.
+    // On a workbook of its own. `messages` receives the workbook's refusal
+    // of a formula.
     explicit FormulaPriceEvaluator(data::Messages& messages);
+    // On the screen's workbook `XLS`, which must outlive it.
+    FormulaPriceEvaluator(data::Messages& messages, formula::Workbook& XLS);
     ~FormulaPriceEvaluator() override;
-    double evaluate(const db::Statement& qAtualizaPreco) override;
+
+    double evaluate(db::Statement& qAtualizaPreco) override;
 
 private:
-    struct Workbook;
     data::Messages& messages_;
-    std::unique_ptr<Workbook> workbook_;
+    std::unique_ptr<formula::Workbook> own_;
+    formula::Workbook& xls_;
 };
 
 }  // namespace pricing::children

@@ -1,0 +1,48 @@
+#pragma once
+// What the pricing commands of the CLI show the user: messages printed on
+// stderr with their kind, confirmations answered from an option, and the
+// progress of the child tables printed on stderr.
+#include "data/Messages.h"
+#include "pricing/Progress.h"
+
+#include <iostream>
+#include <string>
+
+namespace cli {
+
+class PricingMessages : public data::Messages {
+public:
+    // `confirm` answers every confirmation (--yes).
+    explicit PricingMessages(bool confirm) : confirm_(confirm) {}
+    bool show(data::MessageKind kind, const std::string& text, const std::string&) override {
+        static const char* const kinds[] = {"warning", "information", "confirmation", "error"};
+        std::string line = text;
+        for (char& c : line)
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        std::cerr << kinds[static_cast<int>(kind)] << ": " << line << "\n";
+        if (kind == data::MessageKind::Confirmation) {
+            std::cerr << (confirm_ ? "  answered Yes (--yes)\n" : "  answered No (pass --yes to go on)\n");
+            return confirm_;
+        }
+        return true;
+    }
+private:
+    bool confirm_;
+};
+
+class StderrProgress : public pricing::Progress {
+public:
+    void start(int max) override {
+        max_ = max;
+        position_ = 0;
+        std::cerr << "child tables: 0/" << max_ << "\n";
+    }
+    void advance() override { std::cerr << "child tables: " << ++position_ << "/" << max_ << "\n"; }
+    void finish() override {}
+private:
+    int max_ = 0;
+    int position_ = 0;
+};
+
+}  // namespace cli

@@ -1,0 +1,84 @@
+// precificacao history: the applications of prices of a period with their
+// product rows, as the history page lists them.
+#include "CliConnection.h"
+#include "CliPricing.h"
+#include "Command.h"
+
+#include "platform/text/DateTime.h"
+#include "platform/text/Numbers.h"
+#include "pricing/history/HistoryCommands.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+namespace history = pricing::history;
+
+double parseDay(const std::string& option, const std::string& value) {
+    int d = 0, m = 0, y = 0;
+    char end = 0;
+    if (std::sscanf(value.c_str(), "%d/%d/%d%c", &d, &m, &y, &end) != 3 || m < 1 || m > 12 || d < 1 || d > 31)
+        throw cli::UsageError("--" + option + " takes a date DD/MM/YYYY, not '" + value + "'");
+    const double days = text::encodeDate(y, m, d);
+    const text::CivilDateTime back = text::decodeDateTime(days);
+    if (back.day != d || back.month != m || back.year != y)
+        throw cli::UsageError("--" + option + ": '" + value + "' is not a date");
+    return days;
+}
+
+std::string cell(const db::Value& v) {
+    if (v.isNull())
+        return "";
+    switch (v.kind()) {
+    case db::ValueKind::Integer:
+    case db::ValueKind::Double: return text::formatNumberInvariant(v.asDouble());
+    case db::ValueKind::DateTime: return text::formatDateTime(v.asDateTime());
+    default: break;
+    }
+    std::string s = v.asText();
+    for (char& c : s)
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    return s;
+}
+
+int runHistory(const cli::Args& args) {
+    cli::Options options(args, {"settings", "from", "to"}, {});
+    if (!options.positional().empty())
+        throw cli::UsageError("unexpected argument '" + options.positional()[0] + "'");
+    const double from = parseDay("from", options.required("from"));
+    const double to = parseDay("to", options.required("to"));
+
+    data::TGlobal_Library& library = cli::connect(options.required("settings"));
+    cli::PricingMessages messages(false);
+    pricing::PricingContext ctx(library.DBXConnection, messages);
+    ctx.inputs.Data = from;
+    ctx.inputs.DataFinal = to;
+    history::HistoryList list(library.DBXConnection);
+    history::WholeHistoryView view(list);
+    if (!history::LocalizaHistorico(ctx, list, view))
+        return 1;
+
+    // Each entry, then its product rows, in the pages' column order.
+    std::cout << "ENTRY\tID_HISTORICO_PRECIFICACAO\tTabela Base\tDescrição\tUsuário\tData\tAtualizou Tabelas Filhas\n";
+    std::cout << "PRODUCT\tID_HISTORICO_PRECIFICACAO\tProduto\tDescrição\tPreço Anterior\tTipo Base\tBase Cálculo\t"
+                 "Margem\tPreço Calculado\tPreço Ajustado\n";
+    for (const auto& e : list.entries()) {
+        std::cout << "ENTRY\t" << cell(e.ID_HISTORICO_PRECIFICACAO) << "\t" << cell(e.NUMERO_TABELA) << "\t"
+                  << cell(e.TABELA_PRECO_DESCRICAO) << "\t" << cell(e.USUARIO) << "\t" << cell(e.DATA) << "\t"
+                  << cell(e.ATUALIZOU_TABELA_FILHA_STR) << "\n";
+        for (int i : list.productsOf(e.ID_HISTORICO_PRECIFICACAO)) {
+            const auto& p = list.products()[static_cast<size_t>(i)];
+            std::cout << "PRODUCT\t" << cell(p.ID_HISTORICO_PRECIFICACAO) << "\t" << cell(p.CODIGO_PRODUTO) << "\t"
+                      << cell(p.DESCRICAO_PRODUTO) << "\t" << cell(p.PRECO_ANTERIOR) << "\t" << cell(p.TIPO_BASE)
+                      << "\t" << cell(p.BASE_CALCULO) << "\t" << cell(p.MARGEM) << "\t" << cell(p.PRECO_CALCULADO)
+                      << "\t" << cell(p.PRECO_AJUSTADO) << "\n";
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+PREC_COMMAND("history", "history --settings FILE --from DD/MM/YYYY --to DD/MM/YYYY", runHistory);
