@@ -1,0 +1,230 @@
+// Applying prices on the large demo database: 10,000 rows of a reference
+// table whose direct child tables are then repriced, next to the lower bound
+// measured in the same run on the same files: as many single-row committed
+// transactions as the application committed. Also the share of the child
+// repricing spent evaluating formulas.
+//
+// The database is built once into bench/data/large (git-ignored) and copied
+// for every run, so the shared copy is never changed.
+// Run: build/bench_apply
+#include "data/GlobalLibrary.h"
+#include "data/HostSettings.h"
+#include "data/ModuleSettings.h"
+#include "platform/db/Statement.h"
+#include "platform/hostdb/DemoData.h"
+#include "platform/hostdb/HostDriver.h"
+#include "pricing/PricingContext.h"
+#include "pricing/apply/ApplyPrices.h"
+#include "pricing/children/FormulaPriceEvaluator.h"
+#include "support/ScriptedMessages.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kRows = 10000;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Counts the statements that commit: PL/SQL blocks and single deletions.
+class CountingDriver : public db::Driver {
+public:
+    explicit CountingDriver(std::shared_ptr<db::Driver> inner) : inner_(std::move(inner)) {}
+    std::unique_ptr<db::Session> connect(const db::ParamList& params) override {
+        return std::make_unique<Session>(inner_->connect(params), writes);
+    }
+    std::atomic<long> writes{0};
+
+private:
+    class Session : public db::Session {
+    public:
+        Session(std::unique_ptr<db::Session> inner, std::atomic<long>& writes) : inner_(std::move(inner)), writes_(writes) {}
+        std::unique_ptr<db::Cursor> run(const std::string& sql, const db::BindList& binds,
+                                        std::int64_t* rowsAffected) override {
+            if (sql.rfind("BEGIN", 0) == 0 || sql.rfind("DELETE", 0) == 0)
+                ++writes_;
+            return inner_->run(sql, binds, rowsAffected);
+        }
+        void beginTransaction() override { inner_->beginTransaction(); }
+        void commit() override { inner_->commit(); }
+        void rollback() override { inner_->rollback(); }
+        bool inTransaction() const override { return inner_->inTransaction(); }
+    private:
+        std::unique_ptr<db::Session> inner_;
+        std::atomic<long>& writes_;
+    };
+    std::shared_ptr<db::Driver> inner_;
+};
+
+// Times every evaluation of a child-table product.
+class TimedEvaluator : public pricing::children::ChildPriceEvaluator {
+public:
+    explicit TimedEvaluator(pricing::children::ChildPriceEvaluator& inner) : inner_(inner) {}
+    double evaluate(db::Statement& q) override {
+        const auto t0 = Clock::now();
+        const double v = inner_.evaluate(q);
+        spent += Clock::now() - t0;
+        ++evaluations;
+        return v;
+    }
+    Clock::duration spent{};
+    long evaluations = 0;
+private:
+    pricing::children::ChildPriceEvaluator& inner_;
+};
+
+// The repricing runs between the progress display's start and finish.
+class TimedProgress : public pricing::Progress {
+public:
+    void start(int max) override { tables = max; begun = Clock::now(); }
+    void advance() override {}
+    void finish() override { ended = Clock::now(); }
+    int tables = 0;
+    Clock::time_point begun{}, ended{};
+};
+
+fs::path largeDemoFolder() {
+    const fs::path folder = fs::path(PREC_SOURCE_DIR) / "bench" / "data" / "large";
+    if (!fs::exists(folder / "precificacao.ini")) {
+        std::cerr << "building the large demo database in " << folder << " (once)...\n";
+        fs::remove_all(folder);
+        fs::create_directories(folder.parent_path());
+        hostdb::DemoOptions options;
+        options.scale = hostdb::DemoScale::Large;
+        options.progress = [](const std::string& line) { std::cerr << "  " << line << "\n"; };
+        hostdb::createDemoDatabase(folder.string(), options);
+    }
+    return folder;
+}
+
+// A private copy of the large database beside it (same file system).
+struct RunCopy {
+    fs::path folder;
+    RunCopy() {
+        const fs::path source = largeDemoFolder();
+        folder = source.parent_path() / "apply-run";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& entry : fs::directory_iterator(source))
+            if (entry.is_regular_file())
+                fs::copy_file(entry.path(), folder / entry.path().filename());
+    }
+    ~RunCopy() { fs::remove_all(folder); }
+};
+
+std::unique_ptr<data::TGlobal_Library> connect(const fs::path& folder) {
+    std::ifstream in(folder / "precificacao.ini", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    data::HostSettings host = data::parseHostSettings(text.str());
+    host.serverName = folder.string();
+    auto library = std::make_unique<data::TGlobal_Library>();
+    library->setRolePassword(data::ModuleSettings::loadFile((folder / "modulo.conf").string()).rolePassword);
+    library->Connect(host);
+    return library;
+}
+
+void BM_ApplyPrices(benchmark::State& state) {
+    RunCopy copy;
+    auto counter = std::make_shared<CountingDriver>(hostdb::makeDriver());
+    db::overrideDriver("Ora", counter);
+    auto library = connect(copy.folder);
+    db::Connection& conn = library->DBXConnection;
+
+    // The reference table with the most direct child tables, then the most items.
+    db::Statement q(conn);
+    q.setText(
+        "SELECT T.SEQUENCIAL_TABELA_PRECO, T.CODIGO_EMPRESA, T.NUMERO_TABELA, "
+        "       (SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO F WHERE F.SEQUENCIAL_TABELA_BASE = T.SEQUENCIAL_TABELA_PRECO) FILHAS, "
+        "       (SELECT COUNT(*) FROM KALDO_VEN.ITEM_PRECO I WHERE I.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO) ITENS "
+        "  FROM KALDO_VEN.TABELA_PRECO T "
+        " WHERE NVL(T.FORMULA_VALIDA, 'S') <> 'N' "
+        " ORDER BY 4 DESC, 5 DESC");
+    q.open();
+    const double tabela = q.fieldByName("SEQUENCIAL_TABELA_PRECO").asFloat();
+    const double empresa = q.fieldByName("CODIGO_EMPRESA").asFloat();
+    const double filhas = q.fieldByName("FILHAS").asFloat();
+
+    testsupport::ScriptedMessages messages;
+    pricing::PricingContext ctx(conn, messages);
+    ctx.state.vEmpresaAlmoxarifado = empresa;
+    ctx.state.vSequencialTabelaPreco = tabela;
+    ctx.state.vFormulaValida = true;
+    ctx.inputs.edtNumeroTabela.setValue(q.fieldByName("NUMERO_TABELA").asFloat());
+
+    // 10,000 priced items of the table, each 5% dearer.
+    q.setText("SELECT SEQUENCIAL_ITEM_PRECO, PRECO FROM KALDO_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :T "
+              "AND PRECO > 0 ORDER BY SEQUENCIAL_ITEM_PRECO");
+    q.paramByName("T").setFloat(tabela);
+    q.open();
+    using WF = pricing::WorksheetField;
+    std::vector<double> keys;
+    for (q.first(); !q.eof() && static_cast<int>(keys.size()) < kRows; q.next()) {
+        std::array<db::Value, pricing::kWorksheetFieldCount> v;
+        const double preco = q.field(1).asFloat();
+        v[pricing::index(WF::SELECIONA)] = db::Value::number(1);
+        v[pricing::index(WF::SEQUENCIAL_ITEM_PRECO)] = q.field(0).value();
+        v[pricing::index(WF::PRECO_ANTERIOR)] = db::Value::number(preco);
+        v[pricing::index(WF::BASE_CALCULO)] = db::Value::number(preco);
+        v[pricing::index(WF::MARGEM)] = db::Value::number(5);
+        v[pricing::index(WF::CALCULADO)] = db::Value::number(preco * 1.05);
+        v[pricing::index(WF::AJUSTADO)] = db::Value::number(preco * 1.05);
+        ctx.MemPlanilha.appendRow(v);
+        keys.push_back(q.field(0).asFloat());
+    }
+
+    pricing::children::FormulaPriceEvaluator formulas(messages);
+    TimedEvaluator evaluator(formulas);
+    TimedProgress progress;
+    Clock::duration applyTime{}, boundTime{};
+    long writes = 0;
+    for (auto _ : state) {
+        counter->writes = 0;
+        const auto t0 = Clock::now();
+        if (!pricing::btnAplicarPrecosClick(ctx, evaluator, progress)) {
+            state.SkipWithError("the application was refused");
+            return;
+        }
+        applyTime = Clock::now() - t0;
+        writes = counter->writes;
+
+        // The lower bound: as many single-row committed transactions, on the same files.
+        db::Statement one(conn);
+        one.setText("BEGIN UPDATE KALDO_VEN.ITEM_PRECO SET PRECO = :P WHERE SEQUENCIAL_ITEM_PRECO = :K; COMMIT; END;");
+        const auto t1 = Clock::now();
+        for (long i = 0; i < writes; ++i) {
+            one.paramByName("K").setFloat(keys[static_cast<size_t>(i) % keys.size()]);
+            one.paramByName("P").setFloat(1 + static_cast<double>(i % 1000) / 100);
+            one.execSQL();
+        }
+        boundTime = Clock::now() - t1;
+    }
+    const double repricing = seconds(progress.ended - progress.begun);
+    state.counters["rows"] = static_cast<double>(ctx.MemPlanilha.rowCount());
+    state.counters["child_tables"] = filhas;
+    state.counters["child_rows_evaluated"] = static_cast<double>(evaluator.evaluations);
+    state.counters["child_table_failures"] = static_cast<double>(messages.shown.size()) - 2;   // less confirmation and success
+    state.counters["committed_writes"] = static_cast<double>(writes);
+    state.counters["apply_s"] = seconds(applyTime);
+    state.counters["lower_bound_s"] = seconds(boundTime);
+    state.counters["ratio_to_bound"] = seconds(applyTime) / seconds(boundTime);
+    state.counters["repricing_s"] = repricing;
+    state.counters["formula_share"] = repricing > 0 ? seconds(evaluator.spent) / repricing : 0;
+    db::overrideDriver("Ora", nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ApplyPrices)->Unit(benchmark::kSecond)->Iterations(1);
+
+BENCHMARK_MAIN();
