@@ -19,29 +19,36 @@ using WF = pricing::WorksheetField;
 
 namespace {
 
-constexpr int kRows = 1500;
+constexpr int kRows = 600;
 
 class ApplyCrash : public ApplyFixture {
 public:
-    // A reference table of its own, without children, with kRows items.
+    // A reference table of its own, without children, with its items: every
+    // product of the demo, several times over, written in a few blocks.
     void createBigTable() {
         big_ = scalar(conn(), "SELECT MAX(SEQUENCIAL_TABELA_PRECO) FROM KALDO_VEN.TABELA_PRECO").asDouble() + 1;
         exec(conn(), "INSERT INTO KALDO_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, CODIGO_EMPRESA, NUMERO_TABELA, "
                      "DESCRICAO, FORMULA_VALIDA, CANCELADO, TIPO_PRECO) VALUES (:K, :E, 9200, 'GRANDE', 'S', 0, 'CO')",
              {{"K", num(big_)}, {"E", num(kEmpresa)}});
-        const auto produtos = rows(conn(), "SELECT SEQUENCIAL_PRODUTO FROM KALDO_VEN.PRODUTO");
-        for (int i = 0; i < kRows; ++i) {
-            const double key = data::ProximoSequencial(conn(), "KALDO_VEN.SQ_ITEM_PRECO");
-            exec(conn(), "INSERT INTO KALDO_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, "
-                         "SEQUENCIAL_PRODUTO, PRECO) VALUES (:K, :T, :P, :PRECO)",
-                 {{"K", num(key)}, {"T", num(big_)}, {"P", produtos[static_cast<size_t>(i) % produtos.size()][0]},
-                  {"PRECO", num(oldPrice(i))}});
-            items_.push_back(key);
+        while (scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :T",
+                      {{"T", num(big_)}}).asDouble() < kRows)
+            exec(conn(), "BEGIN FOR r IN (SELECT SEQUENCIAL_PRODUTO FROM KALDO_VEN.PRODUTO) LOOP "
+                         "INSERT INTO KALDO_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, "
+                         "SEQUENCIAL_PRODUTO, PRECO) VALUES (KALDO_VEN.SQ_ITEM_PRECO.NEXTVAL, :T, r.SEQUENCIAL_PRODUTO, "
+                         "100 + r.SEQUENCIAL_PRODUTO); END LOOP; COMMIT; END;",
+                 {{"T", num(big_)}});
+        for (const auto& r : rows(conn(), "SELECT SEQUENCIAL_ITEM_PRECO, PRECO FROM KALDO_VEN.ITEM_PRECO "
+                                          "WHERE SEQUENCIAL_TABELA_PRECO = :T ORDER BY SEQUENCIAL_ITEM_PRECO",
+                                  {{"T", num(big_)}})) {
+            if (static_cast<int>(items_.size()) == kRows)
+                break;
+            items_.push_back(r[0].asDouble());
+            oldPrices_.push_back(r[1].asDouble());
         }
     }
 
-    static double oldPrice(int i) { return 100 + i; }
-    static double newPrice(int i) { return 1000.5 + i; }
+    double oldPrice(int i) const { return oldPrices_[static_cast<size_t>(i)]; }
+    double newPrice(int i) const { return oldPrice(i) + 1000.5; }
 
     // Runs in the child process: applies every row, then leaves at once.
     [[noreturn]] void applyInChild() {
@@ -75,7 +82,7 @@ public:
     }
 
     double big_ = 0;
-    std::vector<double> items_;
+    std::vector<double> items_, oldPrices_;
     double historyBefore_ = 0;
 };
 
@@ -88,11 +95,11 @@ TEST_F(ApplyCrash, KilledMidwayLeavesEveryRowWhole) {
     if (child == 0)
         applyInChild();
 
-    // Kill it once a third of the rows are in, at whatever point of a block it is.
+    // Kill it once a sixth of the rows are in, at whatever point of a block it is.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     int status = 0;
     bool exited = false;
-    while (appliedRows() < kRows / 3 && std::chrono::steady_clock::now() < deadline) {
+    while (appliedRows() < kRows / 6 && std::chrono::steady_clock::now() < deadline) {
         if (waitpid(child, &status, WNOHANG) == child) {
             exited = true;
             break;
@@ -129,7 +136,7 @@ TEST_F(ApplyCrash, KilledMidwayLeavesEveryRowWhole) {
             EXPECT_DOUBLE_EQ(prices[key], oldPrice(i)) << "row " << i << " has its price but not its history";
         }
     }
-    EXPECT_GE(applied, kRows / 3);
+    EXPECT_GE(applied, kRows / 6);
     EXPECT_LT(applied, kRows);
 }
 

@@ -7,6 +7,8 @@
 #include "pricing/children/FormulaPriceEvaluator.h"
 #include "pricing/history/HistoryCommands.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 
 using namespace applytest;
@@ -31,6 +33,20 @@ public:
 
 class History : public ApplyFixture {
 public:
+    // A trigger on the server's own item table, as a DBA could have put
+    // there, that rejects any change to one item.
+    void failServerUpdateOf(double item) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((demo_.settings.folder + "/KALDO_VEN.db").c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        const std::string sql = "CREATE TRIGGER RECUSA_ITEM BEFORE UPDATE ON ITEM_PRECO WHEN OLD.SEQUENCIAL_ITEM_PRECO = "
+            + std::to_string(static_cast<long long>(item)) + " BEGIN SELECT RAISE(ABORT, 'item bloqueado'); END";
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
     History() : ctx_(context()), evaluator_(messages_), list_(conn()), view_(list_) {
         today_ = std::floor(data::DataServidor(conn()));
         ctx_->inputs.Data = today_;
@@ -213,11 +229,9 @@ TEST_F(History, FailingUndoBlockChangesNothing) {
     const double id = applyPrices(3, 2);
     history::LocalizaHistorico(*ctx_, list_, view_);
     list_.setMark(entryOf(id), true);
-    // The second product row restores a price the column cannot hold: the
-    // block fails after the first row was already restored and deleted.
-    exec(conn(), "UPDATE KALDO_VEN.HIST_PRECIFICACAO_PROD SET PRECO_ANTERIOR = 1e20 WHERE "
-                 "SEQUENCIAL_ITEM_PRECO = :K AND ID_HISTORICO_PRECIFICACAO = :H",
-         {{"K", num(t_.refItems[1])}, {"H", num(id)}});
+    // The server refuses to restore the second product's price: the block
+    // fails after the first product was already restored and its row deleted.
+    failServerUpdateOf(t_.refItems[1]);
     const double c1Before = price(t_.c1, t_.p[0]).asDouble();
     EXPECT_ANY_THROW(undo());
 
