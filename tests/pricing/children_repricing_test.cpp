@@ -8,6 +8,7 @@
 #include "pricing/children/ChildStatements.h"
 #include "pricing/children/FormulaPriceEvaluator.h"
 #include "pricing/children/ScreenRepricing.h"
+#include "pricing/children/ChildWriteSink.h"
 
 using namespace applytest;
 using pricing::children::ChildStatement;
@@ -265,6 +266,52 @@ TEST_F(ChildRepricing, UndoFormClearsTheFlagBeforeEachTable) {
     CountingProgress progress;
     EXPECT_TRUE(reprice(&progress)) << "the application's form keeps the rows of c1 and c2";
     EXPECT_FALSE(reprice(nullptr)) << "the undo's form tells only of the last table";
+}
+
+TEST_F(ChildRepricing, CollectedDecisionsAreExactlyTheWritesMade) {
+    failC2OnThirdProduct();
+    const auto before = rows(conn(), "SELECT SEQUENCIAL_ITEM_PRECO, PRECO FROM KALDO_VEN.ITEM_PRECO ORDER BY 1");
+    const double headersBefore = scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.AJUSTE_PRECO").asDouble();
+
+    pricing::children::FormulaPriceEvaluator evaluator(messages_);
+    pricing::children::CollectingChildWriteSink collected;
+    pricing::children::RepricingContext repricing{conn(), evaluator, collected, kEmpresa, ""};
+    bool atualizou = false;
+    double tabela = 0, ajuste = 0;
+    pricing::children::RepricingState state{atualizou, tabela, ajuste};
+    EXPECT_TRUE(pricing::children::AtualizaTabelasFilhas(repricing, state, num(t_.ref), nullptr));
+    EXPECT_EQ(rows(conn(), "SELECT SEQUENCIAL_ITEM_PRECO, PRECO FROM KALDO_VEN.ITEM_PRECO ORDER BY 1"), before);
+    EXPECT_EQ(scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.AJUSTE_PRECO").asDouble(), headersBefore);
+    EXPECT_TRUE(errors().empty()) << "a collected failure is not shown";
+    ASSERT_EQ(collected.tables().size(), 3u);
+    EXPECT_EQ(collected.tables()[1].rows.size(), 2u);
+    EXPECT_NE(collected.tables()[1].failure.find(" da tabela 9102 -> "), std::string::npos);
+
+    // The repricing then writes exactly what was collected, in the same order.
+    auto recorder = recordingStandIn();
+    connect(recorder);
+    recorder->clear();
+    reprice();
+    std::vector<db::RecordedStatement> written;
+    for (const auto& s : recorder->statements())
+        if (s.sql.rfind("BEGIN", 0) == 0 || s.sql.rfind("DELETE", 0) == 0)
+            written.push_back(s);
+    size_t next = 0;
+    for (const auto& table : collected.tables())
+        for (const auto& row : table.rows)
+            for (const auto& w : row.writes) {
+                ASSERT_LT(next, written.size());
+                std::string text;
+                for (const auto& line : pricing::children::linesOf(w.statement))
+                    text += (text.empty() ? "" : "\n") + line;
+                EXPECT_EQ(written[next].sql, text);
+                for (const auto& [name, value] : w.binds)
+                    EXPECT_EQ(written[next].bind(name), value) << name;
+                ++next;
+            }
+    EXPECT_EQ(next, written.size());
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0], collected.tables()[1].failure);
 }
 
 }  // namespace

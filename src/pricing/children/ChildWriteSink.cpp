@@ -40,3 +40,23 @@ void ExecutingChildWriteSink::childTableFailed(const std::string& message) {
 }
 
 }  // namespace pricing::children
+
+namespace pricing::children {
+
+void CollectingChildWriteSink::beginChildTable(const db::Value& childTableKey) {
+    tables_.push_back({childTableKey, {}, {}});
+}
+
+void CollectingChildWriteSink::rowDecided(const ChildItemRow& row, double valor, const std::vector<ChildWrite>& writes,
+                                          AdjustmentState& state) {
+    for (const ChildWrite& w : writes)
+        if (w.kind == ChildWriteKind::AdjustmentHeader)
+            state.vid_ajuste_preco = --provisionalKey_;
+    tables_.back().rows.push_back({row, valor, writes});
+}
+
+void CollectingChildWriteSink::childTableFailed(const std::string& message) {
+    tables_.back().failure = message;
+}
+
+}  // namespace pricing::children

@@ -55,3 +55,35 @@ private:
 };
 
 }  // namespace pricing::children
+
+namespace pricing::children {
+
+// Keeps every decision instead of carrying it out: what a repricing would do
+// to each child table, for a preview. Takes no sequence value: an adjustment
+// header gets a provisional key (negative, never a real one).
+class CollectingChildWriteSink final : public ChildWriteSink {
+public:
+    struct Row {
+        ChildItemRow row;
+        double valor = 0;
+        std::vector<ChildWrite> writes;
+    };
+    struct Table {
+        db::Value key;
+        std::vector<Row> rows;
+        std::string failure;   // the message the repricing would show; empty when none
+    };
+
+    void beginChildTable(const db::Value& childTableKey) override;
+    void rowDecided(const ChildItemRow& row, double valor, const std::vector<ChildWrite>& writes,
+                    AdjustmentState& state) override;
+    void childTableFailed(const std::string& message) override;
+
+    const std::vector<Table>& tables() const { return tables_; }
+
+private:
+    std::vector<Table> tables_;
+    double provisionalKey_ = 0;
+};
+
+}  // namespace pricing::children
