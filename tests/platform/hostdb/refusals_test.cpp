@@ -82,6 +82,7 @@ const Refusal kRefusals[] = {
     {"RownumWithOrderByInOneBlock", "SELECT 1 FROM KALDO_VEN.LINHA WHERE ROWNUM = 1 ORDER BY 1", "ORA-03001: unimplemented feature*"},
     {"SelectInsideABlockNeedsInto", "BEGIN SELECT 1 FROM DUAL; END;", "ORA-06550: PLS-00428*"},
     {"BlockWithoutItsSemicolon", "BEGIN NULL; END", "ORA-06550: PLS-00103*"},
+    {"EmptyBlock", "BEGIN END;", "ORA-06550: PLS-00103: Encountered the symbol \"END\""},
     {"UnknownProcedure", "BEGIN KALDO.NAO_EXISTE; END;", "ORA-06550: PLS-00201: identifier 'KALDO.NAO_EXISTE' must be declared"},
     {"FunctionCalledAsProcedure", "BEGIN KALDO_MAT.CUSTO_MEDIO(1, 2, 3); END;", "ORA-06550: PLS-00221*"},
     {"DeepNesting", nested(5000), "ORA-00600: internal error code, arguments: [statement nested too deeply]"},

@@ -81,12 +81,15 @@ private:
     size_t parseSteps(size_t i, std::vector<BlockStep>& steps, const RecordScope& records, int depth) {
         if (depth > kMaxNesting)
             raise("ORA-00600: internal error code, arguments: [block nested too deeply]");
-        while (true) {
+        for (bool first = true;; first = false) {
             if (i >= t_.size())
                 encountered("end-of-file");
             const Token& tk = t_[i];
-            if (tk.isWord("END"))
+            if (tk.isWord("END")) {
+                if (first)   // a block or loop holds at least one statement
+                    encountered("END");
                 return i;
+            }
             if (tk.kind == TokenKind::Semicolon)
                 encountered(";");
             if (tk.isWord("BEGIN")) {

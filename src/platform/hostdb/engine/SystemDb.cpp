@@ -61,7 +61,7 @@ void SystemDb::create(const std::string& folder) {
     const std::string file = path(folder);
     if (fs::exists(file))
         throw std::runtime_error("The folder " + folder + " already holds a server (" + kSystemFile + ")");
-    auto db = sql::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
+    auto db = sql::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         "Cannot create " + file);
     configure(db.get());
     sql::exec(db.get(), std::string("BEGIN;") + kCreateTables + "COMMIT;");
