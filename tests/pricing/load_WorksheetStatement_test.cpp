@@ -140,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Demo, WorksheetStatementTest,
         StatementCase{"balance_stock_base_last_purchase", 1, 3, 3},
         StatementCase{"lot_stock_base_last_entry", 10, 3, 1},
         StatementCase{"lot_stock_base_average_cost_six_months", 10, 6, 2},
+        StatementCase{"lot_stock_company_without_default_warehouse", 20, 3, 3},
         StatementCase{"unknown_base_code_gives_null_base", 1, 3, 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
