@@ -137,6 +137,8 @@ void Worksheet::storeValue(int row, WorksheetField f, const db::Value& v) {
         texts_[static_cast<size_t>(slot(f))][r] = v.isNull() ? 0 : intern(v.asText());
         return;
     }
+    if (f == WorksheetField::SEQUENCIAL_ITEM_PRECO && keyIndexValid_ && !(storedValue(row, f) == v))
+        keyIndexValid_ = false;
     NumberColumn& c = numbers_[static_cast<size_t>(slot(f))];
     const std::uint64_t bit = std::uint64_t{1} << (r % 64);
     if (v.isNull()) {
@@ -146,8 +148,6 @@ void Worksheet::storeValue(int row, WorksheetField f, const db::Value& v) {
         c.values[r] = v.asDouble();
         c.nullBits[r / 64] &= ~bit;
     }
-    if (f == WorksheetField::SEQUENCIAL_ITEM_PRECO)
-        keyIndexValid_ = false;
 }
 
 db::Value Worksheet::storedValue(int row, WorksheetField f) const {
