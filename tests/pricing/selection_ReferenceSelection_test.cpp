@@ -253,16 +253,35 @@ TEST_F(ReferenceSelectionDemo, TablesOfTheWarehouseCompany) {
     EXPECT_EQ(ctx.inputs.lblTabelaPreco, "");
     EXPECT_EQ(ctx.defaultView().focused(), ScreenInput::NumeroTabela);
 
-    // A number that exists only in another company.
-    const db::Value other = scalar(c(),
-        "SELECT MIN(NUMERO_TABELA) FROM KALDO_VEN.TABELA_PRECO WHERE CODIGO_EMPRESA <> 1"
-        "   AND NUMERO_TABELA NOT IN (SELECT NUMERO_TABELA FROM KALDO_VEN.TABELA_PRECO WHERE CODIGO_EMPRESA = 1)");
-    ASSERT_FALSE(other.isNull());
-    messages.shown.clear();
-    ctx.inputs.edtNumeroTabela.setValue(other.asDouble());
+}
+
+TEST(ReferenceSelectionDemoCopy, TableOfAnotherCompanyIsNotFound) {
+    testsupport::DemoCopy copy = testsupport::copySmallDemo();
+    DemoSession session(copy.settings);
+    db::Connection& c = session.connection();
+    const double seq = scalar(c, "SELECT MAX(SEQUENCIAL_TABELA_PRECO) + 1 FROM KALDO_VEN.TABELA_PRECO").asDouble();
+    execute(c, "INSERT INTO KALDO_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, CODIGO_EMPRESA, NUMERO_TABELA, DESCRICAO)"
+               " VALUES (:s, 2, 9999, 'Tabela Campinas')",
+            {{"s", num(seq)}});
+    testsupport::ScriptedMessages messages;
+    PricingContext ctx(c, messages);
+
+    ctx.inputs.edtAlmoxarifado.setValue(1);   // company 1
+    ASSERT_TRUE(edtAlmoxarifadoExit(ctx));
+    ctx.inputs.edtNumeroTabela.setText("9999");
     EXPECT_FALSE(edtNumeroTabelaExit(ctx));
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text.substr(0, 32), "Número de Tabela não localizado!");
+    EXPECT_EQ(messages.shown[0].text, "Número de Tabela não localizado!\nVerifique se o número foi digitado corretamente.");
+    EXPECT_EQ(ctx.state.vSequencialTabelaPreco, 0);
+
+    ctx.inputs.edtAlmoxarifado.setValue(10);   // company 2
+    ASSERT_TRUE(edtAlmoxarifadoExit(ctx));
+    EXPECT_EQ(ctx.state.vEmpresaAlmoxarifado, 2);
+    ctx.inputs.edtNumeroTabela.setText("9999");
+    EXPECT_TRUE(edtNumeroTabelaExit(ctx));
+    EXPECT_EQ(ctx.state.vSequencialTabelaPreco, seq);
+    EXPECT_EQ(ctx.inputs.lblTabelaPreco, "Tabela Campinas");
+    EXPECT_TRUE(ctx.state.vFormulaValida);
 }
 
 TEST_F(ReferenceSelectionDemo, DerivedTableFillsQTabelaPreco) {
