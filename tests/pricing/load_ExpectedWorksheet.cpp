@@ -37,6 +37,30 @@ double serverRound(double v, int decimals) {
     return v < 0 ? -r : r;
 }
 
+void computeMargins(ExpectedRow& e, int base) {
+    switch (base) {
+    case 0: e.base = e.valorReferencia; break;
+    case 1: e.base = e.ultimaEntrada; break;
+    case 2: e.base = e.cmp; break;
+    case 3: e.base = e.ultimaCompra; break;
+    default: e.base = std::nullopt;
+    }
+    e.margemAtual.reset();
+    e.calculado.reset();
+    e.margemAjustada = 0;
+    if (!e.base)
+        return;
+    const double b = *e.base;
+    if (b == 0)
+        e.margemAtual = 0;
+    else if (e.valorReferencia)
+        e.margemAtual = serverRound((*e.valorReferencia / b - 1) * 100, 4);
+    if (e.margemAtual)
+        e.calculado = b + (b * *e.margemAtual) / 100;
+    if (b > 0 && e.calculado)
+        e.margemAjustada = serverRound((*e.calculado / b - 1) * 100, 4);
+}
+
 std::vector<ExpectedRow> expectedWorksheet(db::Connection& c, const WorksheetQuery& q) {
     const double today = std::floor(data::DataServidor(c));
     const double now = data::DataServidor(c);
@@ -190,7 +214,10 @@ std::vector<ExpectedRow> expectedWorksheet(db::Connection& c, const WorksheetQue
             if (key > newest) {
                 newest = key;
                 e.ultimaCompra = orZero(ic[2]);
+                e.ultimaCompraTied.clear();
             }
+            if (key == newest)
+                e.ultimaCompraTied.push_back(orZero(ic[2]));
         }
 
         if (auto s = sales.find(product); s != sales.end()) {
@@ -209,22 +236,7 @@ std::vector<ExpectedRow> expectedWorksheet(db::Connection& c, const WorksheetQue
             }
         }
 
-        switch (q.base) {
-        case 0: e.base = e.valorReferencia; break;
-        case 1: e.base = e.ultimaEntrada; break;
-        case 2: e.base = e.cmp; break;
-        case 3: e.base = e.ultimaCompra; break;
-        default: e.base = std::nullopt;
-        }
-        if (e.base) {
-            const double b = *e.base;
-            e.margemAtual = b == 0 ? 0 : serverRound((e.valorReferencia.value_or(0) / b - 1) * 100, 4);
-            if (b != 0 && !e.valorReferencia)
-                e.margemAtual = std::nullopt;
-            if (e.margemAtual)
-                e.calculado = b + (b * *e.margemAtual) / 100;
-            e.margemAjustada = b > 0 && e.calculado ? serverRound((*e.calculado / b - 1) * 100, 4) : 0;
-        }
+        computeMargins(e, q.base);
         out.push_back(e);
     }
     std::stable_sort(out.begin(), out.end(), [](const ExpectedRow& a, const ExpectedRow& b) {

@@ -31,6 +31,9 @@ struct ExpectedRow {
     double solicitacao = 0;
     std::optional<double> pendente;
     double ultimaCompra = 0;
+    // Values of the purchase-order items tied as the most recent: the
+    // statement may take any of them.
+    std::vector<double> ultimaCompraTied;
     double vendida = 0, mediaQtde = 0, mediaValor = 0, semana1 = 0, semana2 = 0, semana3 = 0;
     std::optional<double> valorReferencia;
     std::optional<double> base, margemAtual, calculado;
@@ -41,6 +44,10 @@ struct ExpectedRow {
 
 // Decimal rounding as the server rounds: halves away from zero.
 double serverRound(double v, int decimals);
+
+// Fills base, current margin, calculated price and adjusted margin from the
+// row's candidate bases for a base code.
+void computeMargins(ExpectedRow& e, int base);
 
 // Rows in the statement's order, keyed by SEQUENCIAL_ITEM_PRECO.
 std::vector<ExpectedRow> expectedWorksheet(db::Connection& c, const WorksheetQuery& q);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -65,7 +66,7 @@ void expectNear(const Worksheet& w, int row, WF f, std::optional<double> expecte
 }
 
 // Compares the loaded worksheet with the independent figures, row by row.
-void compare(const Worksheet& w, const std::vector<ExpectedRow>& expected) {
+void compare(const Worksheet& w, const std::vector<ExpectedRow>& expected, int base) {
     ASSERT_EQ(w.rowCount(), static_cast<int>(expected.size()));
     std::map<double, const ExpectedRow*> byKey;
     for (const ExpectedRow& e : expected)
@@ -74,7 +75,13 @@ void compare(const Worksheet& w, const std::vector<ExpectedRow>& expected) {
         const double key = w.asFloat(r, WF::SEQUENCIAL_ITEM_PRECO);
         SCOPED_TRACE("SEQUENCIAL_ITEM_PRECO " + std::to_string(key));
         ASSERT_TRUE(byKey.count(key));
-        const ExpectedRow& e = *byKey[key];
+        ExpectedRow e = *byKey[key];
+        // Purchase-order items tied as the most recent: whichever the statement took.
+        const double ultimaCompra = w.asFloat(r, WF::ULTIMA_COMPRA);
+        if (std::find(e.ultimaCompraTied.begin(), e.ultimaCompraTied.end(), ultimaCompra) != e.ultimaCompraTied.end()) {
+            e.ultimaCompra = ultimaCompra;
+            computeMargins(e, base);
+        }
         // Order: family, line, product.
         EXPECT_EQ(w.asFloat(r, WF::CODIGO_FAMILIA), expected[static_cast<size_t>(r)].family);
         EXPECT_EQ(w.text(r, WF::CODIGO_LINHA), expected[static_cast<size_t>(r)].line);
@@ -129,7 +136,7 @@ TEST_P(WorksheetStatementTest, EveryFigureMatchesTheIndependentComputation) {
     EXPECT_TRUE(messages.shown.empty());
     const auto expected = expectedWorksheet(session.connection(), {ref.warehouse, ref.company, ref.tableSeq, c.months, c.base});
     ASSERT_GT(expected.size(), 5u) << "the demo table lists too few items to prove anything";
-    compare(ctx.MemPlanilha, expected);
+    compare(ctx.MemPlanilha, expected, c.base);
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, WorksheetStatementTest,
