@@ -16,10 +16,13 @@ void setLines(db::Statement& q, const std::vector<std::string>& lines) {
         q.addLine(line);
 }
 
-// Calls `visit` with every admitted row that is selected, made current after
-// being located again by its key; rows that cannot be located are skipped.
-template <class Visit>
-void percorreSelecionadas(PricingContext& ctx, Visit visit) {
+std::string tabelaEntreAspas(const PricingContext& ctx) {
+    return "\"" + ctx.inputs.edtNumeroTabela.text + " - " + ctx.inputs.lblTabelaPreco + "\"";
+}
+
+}  // namespace
+
+void PercorreSelecionadas(PricingContext& ctx, const std::function<void(Worksheet&)>& visit) {
     Worksheet& w = ctx.MemPlanilha;
     for (int row : ctx.view().admittedRows()) {
         const db::Value key = w.value(row, WF::SEQUENCIAL_ITEM_PRECO);
@@ -31,16 +34,10 @@ void percorreSelecionadas(PricingContext& ctx, Visit visit) {
     }
 }
 
-std::string tabelaEntreAspas(const PricingContext& ctx) {
-    return "\"" + ctx.inputs.edtNumeroTabela.text + " - " + ctx.inputs.lblTabelaPreco + "\"";
-}
-
-}  // namespace
-
 bool ExisteAjustadoInvalido(PricingContext& ctx) {
     BulkUpdate bulk(ctx.view());
     bool invalido = false;
-    percorreSelecionadas(ctx, [&](Worksheet& w) {
+    PercorreSelecionadas(ctx, [&](Worksheet& w) {
         // An unreadable value reads as 0, as a missing one does.
         const std::optional<double> ajustado = w.number(WF::AJUSTADO);
         if (ajustado.value_or(0) <= 0)
@@ -49,8 +46,7 @@ bool ExisteAjustadoInvalido(PricingContext& ctx) {
     return invalido;
 }
 
-bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& evaluator, Progress& progress,
-                           AplicacaoPrecos* aplicacao) {
+bool VerificaAplicacao(PricingContext& ctx) {
     if (ctx.MemPlanilha.isEmpty())
         return false;
     if (!ctx.state.vFormulaValida) {
@@ -67,6 +63,13 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
             "Para aplicar preços, todos os registros selecionados devem estar com a coluna \"Ajustado\" maior que zero!");
         return false;
     }
+    return true;
+}
+
+bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& evaluator, Progress& progress,
+                           AplicacaoPrecos* aplicacao) {
+    if (!VerificaAplicacao(ctx))
+        return false;
     if (!ctx.messages.confirm("Confirma a atualização do Preço Ajustado dos Produtos selecionados na Tabela "
                               + tabelaEntreAspas(ctx) + " e tabelas filhas?"))
         return false;
@@ -90,7 +93,7 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
         db::Statement linha(ctx.connection);
         setLines(linha, apply::appliedRowBlock());
         const std::string tipoBase = ctx.inputs.baseCalculoCaption();
-        percorreSelecionadas(ctx, [&](Worksheet& w) {
+        PercorreSelecionadas(ctx, [&](Worksheet& w) {
             const double histProd = data::ProximoSequencial(ctx.connection, "KALDO_VEN.SQ_HIST_PRECIFICACAO_PROD");
             linha.paramByName("SEQUENCIAL_ITEM_PRECO").setFloat(w.asFloat(WF::SEQUENCIAL_ITEM_PRECO));
             linha.paramByName("PRECO").setFloat(w.asFloat(WF::AJUSTADO));

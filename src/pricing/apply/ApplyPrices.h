@@ -6,6 +6,8 @@
 #include "pricing/Progress.h"
 #include "pricing/children/ChildPriceEvaluator.h"
 
+#include <functional>
+
 namespace pricing {
 
 // What an application left behind, for the caller to show.
@@ -22,6 +24,15 @@ struct AplicacaoPrecos {
 // `aplicacao`, when given, receives the history key as soon as it is taken.
 bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& evaluator, Progress& progress,
                            AplicacaoPrecos* aplicacao = nullptr);
+
+// The command's refusals before its confirmation, in order, each shown with
+// its message: an empty worksheet (silently), formulas not valid, no row
+// selected, an adjusted price not greater than zero. True when none applies.
+bool VerificaAplicacao(PricingContext& ctx);
+
+// Calls `visit` with every admitted row that is selected, made current after
+// being located again by its key; rows that cannot be located are skipped.
+void PercorreSelecionadas(PricingContext& ctx, const std::function<void(Worksheet&)>& visit);
 
 // True when a selected admitted row has an AJUSTADO that is not greater than
 // zero (an empty value reads as 0).

@@ -14,12 +14,20 @@ const std::vector<std::string>& historyHeaderBlock() {
     return lines;
 }
 
-const std::vector<std::string>& appliedRowBlock() {
+const std::vector<std::string>& appliedPriceUpdate() {
     static const std::vector<std::string> lines = {
-        "BEGIN ",
         "   UPDATE /*PRG#7679*/ kaldo_ven.item_preco ",
         "      SET  PRECO = round(:PRECO,4) ",
         "    WHERE SEQUENCIAL_ITEM_PRECO = :SEQUENCIAL_ITEM_PRECO; ",
+    };
+    return lines;
+}
+
+const std::vector<std::string>& appliedRowBlock() {
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> l{"BEGIN "};
+        l.insert(l.end(), appliedPriceUpdate().begin(), appliedPriceUpdate().end());
+        l.insert(l.end(), {
         "   INSERT INTO KALDO_VEN.HIST_PRECIFICACAO_PROD ",
         "     (HIST_PRECIFICACAO_PROD, ID_HISTORICO_PRECIFICACAO, SEQUENCIAL_ITEM_PRECO, PRECO_ANTERIOR, TIPO_BASE, ",
         "      BASE_CALCULO, MARGEM, PRECO_CALCULADO, PRECO_AJUSTADO) ",
@@ -27,7 +35,9 @@ const std::vector<std::string>& appliedRowBlock() {
         "      :BASE_CALCULO, :MARGEM, :PRECO_CALCULADO, :PRECO_AJUSTADO); ",
         "   COMMIT; ",
         "END; ",
-    };
+        });
+        return l;
+    }();
     return lines;
 }
 

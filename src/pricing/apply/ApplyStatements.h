@@ -9,6 +9,9 @@ namespace pricing::apply {
 // The application's history entry (:ID_HISTORICO_PRECIFICACAO,
 // :SEQUENCIAL_TABELA_PRECO, :ATUALIZOU_FILHA).
 const std::vector<std::string>& historyHeaderBlock();
+// The reference item's price, as the applied row's block sets it (its first
+// statement, :PRECO, :SEQUENCIAL_ITEM_PRECO).
+const std::vector<std::string>& appliedPriceUpdate();
 // One applied row: the reference item's price and its history row together.
 const std::vector<std::string>& appliedRowBlock();
 // The entry's child-table flag set to 1 (:ID_HISTORICO_PRECIFICACAO).

@@ -1,0 +1,181 @@
+#include "pricing/preview/ChildTablesPreview.h"
+
+#include "pricing/Progress.h"
+#include "pricing/apply/ApplyPrices.h"
+#include "pricing/apply/ApplyStatements.h"
+#include "pricing/children/AtualizaTabelasFilhas.h"
+#include "pricing/formula/PriceFormulas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pricing {
+
+using WF = WorksheetField;
+using children::ChildWriteKind;
+
+namespace {
+
+// The applied rows' prices, as the application's row block sets them but
+// without its history row and its COMMIT.
+void escrevePrecosSelecionados(PricingContext& ctx) {
+    db::Statement q(ctx.connection);
+    q.addLine("BEGIN ");
+    for (const auto& line : apply::appliedPriceUpdate())
+        q.addLine(line);
+    q.addLine("END; ");
+    BulkUpdate bulk(ctx.view());
+    PercorreSelecionadas(ctx, [&](Worksheet& w) {
+        q.paramByName("SEQUENCIAL_ITEM_PRECO").setFloat(w.asFloat(WF::SEQUENCIAL_ITEM_PRECO));
+        q.paramByName("PRECO").setFloat(w.asFloat(WF::AJUSTADO));
+        q.execSQL();
+    });
+}
+
+std::optional<double> numero(const db::Value& v) {
+    if (v.isNull())
+        return std::nullopt;
+    return v.asDouble();
+}
+
+ProdutoPrevia produtoDe(const children::CollectingChildWriteSink::Row& decided) {
+    const children::ChildItemRow& row = decided.row;
+    ProdutoPrevia p;
+    p.codigoProduto = row.CODIGO_PRODUTO.asText();
+    p.descricao = row.DESC_PRODUTO.asText();
+    p.sequencialProduto = row.SEQUENCIAL_PRODUTO;
+    p.precoCusto = numero(row.PRECO_CUSTO);
+    // A new product's joined item is the base item: the child has no price yet.
+    const bool novo = !row.NOVO_PRODUTO.isNull() && row.NOVO_PRODUTO.asDouble() == 1;
+    if (!novo)
+        p.precoAtual = row.I_PRECO.asDouble();
+    p.precoNovo = p.precoAtual;
+    for (const children::ChildWrite& w : decided.writes) {
+        switch (w.kind) {
+        case ChildWriteKind::AdjustmentItem:
+            p.situacao = w.situacao;
+            break;
+        case ChildWriteKind::InsertItem:
+            p.acao = AcaoPrevia::Inserido;
+            p.precoNovo = w.precoNovo;
+            break;
+        case ChildWriteKind::UpdateItem:
+            // Q_UpdatePreco stores round(:PRECO,4).
+            p.acao = AcaoPrevia::Atualizado;
+            p.precoNovo = std::round(w.precoNovo * 1e4) / 1e4;
+            break;
+        case ChildWriteKind::DeleteItem:
+            p.acao = AcaoPrevia::Excluido;
+            p.precoNovo.reset();
+            break;
+        case ChildWriteKind::AdjustmentHeader:
+            break;
+        }
+    }
+    if (p.precoAtual && p.precoNovo && *p.precoAtual != 0)
+        p.variacao = (*p.precoNovo - *p.precoAtual) / *p.precoAtual * 100;
+    p.escritas = decided.writes;
+    return p;
+}
+
+void resume(TabelaPrevia& t) {
+    double soma = 0;
+    int n = 0;
+    for (const ProdutoPrevia& p : t.produtos) {
+        switch (p.acao) {
+        case AcaoPrevia::Atualizado: ++t.atualizados; break;
+        case AcaoPrevia::Inserido: ++t.inseridos; break;
+        case AcaoPrevia::Excluido: ++t.excluidos; break;
+        case AcaoPrevia::Inalterado: ++t.inalterados; break;
+        }
+        if (!p.variacao || (p.acao != AcaoPrevia::Atualizado && p.acao != AcaoPrevia::Inalterado))
+            continue;
+        t.menorVariacao = std::min(t.menorVariacao.value_or(*p.variacao), *p.variacao);
+        t.maiorVariacao = std::max(t.maiorVariacao.value_or(*p.variacao), *p.variacao);
+        soma += *p.variacao;
+        ++n;
+    }
+    if (n > 0)
+        t.mediaVariacao = soma / n;
+    t.falhas = t.falha.empty() ? 0 : 1;
+}
+
+// Number, description and formula of a child table, from the database.
+void descreve(db::Connection& connection, TabelaPrevia& t) {
+    db::Statement q(connection);
+    q.addLine("SELECT NUMERO_TABELA, DESCRICAO, FORMULA FROM KALDO_VEN.TABELA_PRECO ");
+    q.addLine(" WHERE SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO");
+    q.paramByName("SEQUENCIAL_TABELA_PRECO").setValue(t.sequencialTabelaPreco);
+    q.open();
+    if (q.isEmpty())
+        return;
+    t.numeroTabela = q.fieldByName("NUMERO_TABELA").asString();
+    t.descricao = q.fieldByName("DESCRICAO").asString();
+    t.formula = q.fieldByName("FORMULA").asString();
+    t.formulaLinha = JuntaLinhas(t.formula);
+}
+
+}  // namespace
+
+std::string textoAcao(AcaoPrevia acao) {
+    switch (acao) {
+    case AcaoPrevia::Atualizado: return "Atualizado";
+    case AcaoPrevia::Inserido: return "Inserido";
+    case AcaoPrevia::Excluido: return "Excluído";
+    case AcaoPrevia::Inalterado: return "Inalterado";
+    }
+    return {};
+}
+
+void MarcaLimite(PreviaFilhas& previa, double limitePercentual) {
+    previa.limite = limitePercentual;
+    for (TabelaPrevia& t : previa.tabelas)
+        for (ProdutoPrevia& p : t.produtos) {
+            p.alemDoLimite = p.variacao && std::fabs(*p.variacao) > limitePercentual;
+            p.abaixoDoCusto = p.precoNovo && p.precoCusto && *p.precoNovo < *p.precoCusto;
+        }
+}
+
+std::optional<PreviaFilhas> PreVisualizaFilhas(PricingContext& ctx, children::ChildPriceEvaluator& evaluator,
+                                               double limitePercentual) {
+    if (!VerificaAplicacao(ctx))
+        return std::nullopt;
+
+    children::CollectingChildWriteSink sink;
+    PreviaFilhas previa;
+    {
+        db::Connection::Transaction transacao(ctx.connection);
+        try {
+            escrevePrecosSelecionados(ctx);
+            const int tipo = ctx.Q_TabelaPreco.fieldIndex("TIPO_PRECO");
+            children::RepricingContext repricing{ctx.connection, evaluator, sink, ctx.state.vEmpresaAlmoxarifado,
+                                                 tipo < 0 ? std::string() : ctx.Q_TabelaPreco.valueAt(tipo).asText()};
+            // The screen's own state is left as it is.
+            bool atualizou = false;
+            double tabela = 0, ajuste = 0;
+            children::RepricingState state{atualizou, tabela, ajuste};
+            // The application's form of the repricing, with no display.
+            NoProgress semProgresso;
+            children::AtualizaTabelasFilhas(repricing, state, db::Value::number(ctx.state.vSequencialTabelaPreco),
+                                            &semProgresso);
+            for (const auto& collected : sink.tables()) {
+                TabelaPrevia t;
+                t.sequencialTabelaPreco = collected.key;
+                descreve(ctx.connection, t);
+                t.falha = collected.failure;
+                for (const auto& decided : collected.rows)
+                    t.produtos.push_back(produtoDe(decided));
+                resume(t);
+                previa.tabelas.push_back(std::move(t));
+            }
+        } catch (...) {
+            transacao.rollback();
+            throw;
+        }
+        transacao.rollback();
+    }
+    MarcaLimite(previa, limitePercentual);
+    return previa;
+}
+
+}  // namespace pricing

@@ -1,0 +1,307 @@
+// The preview of the child tables on a private demo copy: it agrees with the
+// writes that applying the same selection then makes, it leaves every table
+// of the database as it was (also when it fails part-way), and it refuses
+// with the application's messages.
+#include "apply_Fixture.h"
+
+#include "pricing/apply/ApplyPrices.h"
+#include "pricing/children/FormulaPriceEvaluator.h"
+#include "platform/text/Numbers.h"
+#include "pricing/preview/ChildTablesPreview.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <map>
+
+using namespace applytest;
+using WF = pricing::WorksheetField;
+using pricing::AcaoPrevia;
+
+namespace {
+
+// Every row of every table of every database file in `folder`, as text,
+// read through a connection of its own (what is committed).
+std::map<std::string, std::vector<std::string>> dumpDatabase(const std::string& folder) {
+    std::map<std::string, std::vector<std::string>> dump;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".db")
+            continue;
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(entry.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        std::vector<std::string> tables;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        for (const auto& table : tables) {
+            auto& lines = dump[entry.path().filename().string() + "/" + table];
+            const std::string sql = "SELECT * FROM \"" + table + "\" ORDER BY rowid";
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+                // WITHOUT ROWID tables: by every column.
+                sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\" ORDER BY 1").c_str(), -1, &st, nullptr);
+            }
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                std::string line;
+                for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                    const auto* v = sqlite3_column_text(st, c);
+                    line += (v ? reinterpret_cast<const char*>(v) : "<null>") + std::string("|");
+                }
+                lines.push_back(line);
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+    }
+    EXPECT_FALSE(dump.empty());
+    return dump;
+}
+
+class Preview : public ApplyFixture {
+public:
+    Preview() : ctx_(context()), evaluator_(messages_) {}
+
+    void addRow(int i, double ajustado, bool selected = true) {
+        std::array<db::Value, pricing::kWorksheetFieldCount> v;
+        v[pricing::index(WF::SELECIONA)] = num(selected ? 1 : 0);
+        v[pricing::index(WF::SEQUENCIAL_ITEM_PRECO)] = num(t_.refItems[i]);
+        v[pricing::index(WF::CODIGO_PRODUTO)] = num(t_.p[i].codigo);
+        v[pricing::index(WF::PRECO_ANTERIOR)] = price(t_.ref, t_.p[i]);
+        v[pricing::index(WF::AJUSTADO)] = num(ajustado);
+        ctx_->MemPlanilha.appendRow(v);
+    }
+
+    std::optional<pricing::PreviaFilhas> preview(double limite = pricing::kLimiteVariacaoPadrao) {
+        return pricing::PreVisualizaFilhas(*ctx_, evaluator_, limite);
+    }
+
+    void failServerUpdateOf(double item) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((demo_.settings.folder + "/KALDO_VEN.db").c_str(), &db), SQLITE_OK);
+        const std::string sql = "CREATE TRIGGER RECUSA_ITEM BEFORE UPDATE ON ITEM_PRECO WHEN OLD.SEQUENCIAL_ITEM_PRECO = "
+            + std::to_string(static_cast<long long>(item)) + " BEGIN SELECT RAISE(ABORT, 'item bloqueado'); END";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    const pricing::TabelaPrevia& table(const pricing::PreviaFilhas& p, const std::string& numero) {
+        for (const auto& t : p.tabelas)
+            if (t.numeroTabela == numero)
+                return t;
+        ADD_FAILURE() << "no child table " << numero;
+        static pricing::TabelaPrevia none;
+        return none;
+    }
+
+    std::unique_ptr<pricing::PricingContext> ctx_;
+    pricing::children::FormulaPriceEvaluator evaluator_;
+};
+
+TEST_F(Preview, AgreesWithTheApplicationAndWritesNothing) {
+    // c2's formula has two lines, as stored.
+    exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET FORMULA = :F WHERE SEQUENCIAL_TABELA_PRECO = :T",
+         {{"F", db::Value::text("preco_base\r\n+ 1")}, {"T", num(t_.c2)}});
+    addRow(0, 12.34567);
+    addRow(1, 25);
+    addRow(2, 99, false);
+    addRow(3, 4);
+    const auto before = dumpDatabase(demo_.settings.folder);
+
+    const auto previa = preview();
+    ASSERT_TRUE(previa);
+    EXPECT_EQ(dumpDatabase(demo_.settings.folder), before);
+    EXPECT_TRUE(messages_.shown.empty()) << "no confirmation and no message";
+
+    ASSERT_EQ(previa->tabelas.size(), 3u) << "direct children only";
+    const auto& c1 = table(*previa, "9101");
+    EXPECT_EQ(c1.descricao, "TABELA TESTE 9101");
+    EXPECT_EQ(table(*previa, "9102").formulaLinha, "preco_base + 1");
+    EXPECT_EQ(table(*previa, "9102").formula, "preco_base\r\n+ 1");
+
+    // c1 (margin 10): p0 11 -> 13.58027, p1 5 -> 27.5, p2..p4 new, p5 has no base item.
+    std::map<std::string, const pricing::ProdutoPrevia*> byCode;
+    for (const auto& p : c1.produtos)
+        byCode[p.codigoProduto] = &p;
+    const auto code = [&](int i) { return text::formatNumberInvariant(t_.p[i].codigo); };
+    ASSERT_TRUE(byCode.count(code(0)) && byCode.count(code(1)) && byCode.count(code(5)));
+    EXPECT_EQ(byCode[code(0)]->acao, AcaoPrevia::Atualizado);
+    EXPECT_NEAR(*byCode[code(0)]->precoNovo, 13.5803, 1e-9) << "12.3457 * 1.1, stored to four places";
+    EXPECT_NEAR(*byCode[code(0)]->variacao, (13.5803 - 11) / 11 * 100, 1e-9);
+    EXPECT_TRUE(byCode[code(0)]->alemDoLimite) << "23.46% beyond 20%";
+    EXPECT_EQ(byCode[code(1)]->acao, AcaoPrevia::Atualizado);
+    EXPECT_NEAR(*byCode[code(1)]->variacao, 450, 1e-9);
+    EXPECT_TRUE(byCode[code(1)]->alemDoLimite);
+    EXPECT_EQ(byCode[code(5)]->acao, AcaoPrevia::Excluido);
+    EXPECT_EQ(byCode[code(5)]->situacao, 1);
+    EXPECT_EQ(c1.excluidos, 1);
+    EXPECT_EQ(c1.inseridos, 2) << "p2 and p3; p4 has no price";
+    EXPECT_EQ(c1.atualizados, 2);
+    EXPECT_EQ(c1.inseridos + c1.atualizados + c1.excluidos + c1.inalterados, static_cast<int>(c1.produtos.size()));
+    EXPECT_NEAR(*c1.maiorVariacao, 450, 1e-9);
+
+    // The application of the same selection then makes exactly these writes.
+    std::map<double, std::map<double, Row>> itemsBefore;
+    for (const auto& t : previa->tabelas)
+        for (auto& r : rows(conn(), "SELECT SEQUENCIAL_PRODUTO, PRECO FROM KALDO_VEN.ITEM_PRECO "
+                                    "WHERE SEQUENCIAL_TABELA_PRECO = :T", {{"T", t.sequencialTabelaPreco}}))
+            itemsBefore[t.sequencialTabelaPreco.asDouble()][r[0].asDouble()] = r;
+    pricing::NoProgress progress;
+    ASSERT_TRUE(pricing::btnAplicarPrecosClick(*ctx_, evaluator_, progress));
+
+    for (const auto& t : previa->tabelas) {
+        SCOPED_TRACE("table " + t.numeroTabela);
+        const double key = t.sequencialTabelaPreco.asDouble();
+        std::map<double, Row> after;
+        for (auto& r : rows(conn(), "SELECT SEQUENCIAL_PRODUTO, PRECO FROM KALDO_VEN.ITEM_PRECO "
+                                    "WHERE SEQUENCIAL_TABELA_PRECO = :T", {{"T", num(key)}}))
+            after[r[0].asDouble()] = r;
+        std::map<double, Row> adjustments;
+        for (auto& r : rows(conn(), "SELECT I.SEQUENCIAL_PRODUTO, I.SITUACAO, I.PRECO_ANTERIOR, I.PRECO_CALCULADO "
+                                    "FROM KALDO_VEN.AJUSTE_PRECO_ITEM I, KALDO_VEN.AJUSTE_PRECO A "
+                                    "WHERE I.ID_AJUSTE_PRECO = A.ID_AJUSTE_PRECO AND A.ID_TABELA_PRECO = :T",
+                            {{"T", num(key)}}))
+            adjustments[r[0].asDouble()] = r;
+        size_t withSituation = 0;
+        for (const auto& p : t.produtos) {
+            SCOPED_TRACE("product " + p.codigoProduto);
+            const double produto = p.sequencialProduto.asDouble();
+            if (p.precoNovo) {
+                ASSERT_TRUE(after.count(produto));
+                EXPECT_NEAR(after[produto][1].asDouble(), *p.precoNovo, 1e-9);
+            } else {
+                EXPECT_FALSE(after.count(produto));
+            }
+            EXPECT_EQ(p.acao == AcaoPrevia::Inserido, !itemsBefore[key].count(produto) && after.count(produto));
+            if (p.acao == AcaoPrevia::Inalterado && itemsBefore[key].count(produto)) {
+                EXPECT_EQ(after[produto][1], itemsBefore[key][produto][1]);
+            }
+            if (p.situacao) {
+                ++withSituation;
+                ASSERT_TRUE(adjustments.count(produto));
+                EXPECT_EQ(adjustments[produto][1].asInteger(), *p.situacao);
+            } else {
+                EXPECT_FALSE(adjustments.count(produto));
+            }
+        }
+        EXPECT_EQ(adjustments.size(), withSituation);
+        // Nothing else in the child table changed.
+        for (const auto& [produto, r] : after) {
+            bool previewed = false;
+            for (const auto& p : t.produtos)
+                previewed = previewed || p.sequencialProduto.asDouble() == produto;
+            if (!previewed) {
+                EXPECT_EQ(r, itemsBefore[key][produto]);
+            }
+        }
+    }
+}
+
+TEST_F(Preview, FailingChildTableIsReportedAsTheApplicationWould) {
+    exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET FORMULA = '1 / 0' WHERE SEQUENCIAL_TABELA_PRECO = :T",
+         {{"T", num(t_.c2)}});
+    addRow(0, 12);
+    const auto before = dumpDatabase(demo_.settings.folder);
+    const auto previa = preview();
+    ASSERT_TRUE(previa);
+    EXPECT_EQ(dumpDatabase(demo_.settings.folder), before);
+    const auto& c2 = table(*previa, "9102");
+    EXPECT_EQ(c2.falhas, 1);
+    EXPECT_TRUE(c2.produtos.empty());
+    EXPECT_EQ(table(*previa, "9103").falhas, 0);
+
+    pricing::NoProgress progress;
+    messages_.shown.clear();
+    ASSERT_TRUE(pricing::btnAplicarPrecosClick(*ctx_, evaluator_, progress));
+    std::vector<std::string> errors;
+    for (const auto& m : messages_.shown)
+        if (m.kind == data::MessageKind::Error)
+            errors.push_back(m.text);
+    EXPECT_EQ(errors, std::vector<std::string>{c2.falha});
+}
+
+TEST_F(Preview, FailurePartWayRollsBack) {
+    addRow(0, 100);
+    addRow(1, 101);
+    addRow(2, 102);
+    failServerUpdateOf(t_.refItems[2]);
+    const auto before = dumpDatabase(demo_.settings.folder);
+    EXPECT_ANY_THROW(preview());
+    EXPECT_EQ(dumpDatabase(demo_.settings.folder), before);
+    EXPECT_DOUBLE_EQ(price(t_.ref, t_.p[0]).asDouble(), 10) << "seen by the preview's own connection too";
+    // The connection is usable afterwards and commits on its own again.
+    exec(conn(), "UPDATE KALDO_VEN.ITEM_PRECO SET PRECO = 11 WHERE SEQUENCIAL_ITEM_PRECO = :K",
+         {{"K", num(t_.refItems[0])}});
+    EXPECT_NE(dumpDatabase(demo_.settings.folder), before);
+}
+
+TEST_F(Preview, ThresholdMarksAndCost) {
+    addRow(0, 10.5);   // c1: 11 -> 11.55 (+5%); c3: 1 -> 10.5
+    const auto previa = preview(4);
+    ASSERT_TRUE(previa);
+    const auto& c1 = table(*previa, "9101");
+    const auto code0 = text::formatNumberInvariant(t_.p[0].codigo);
+    int seen = 0;
+    for (const auto& p : c1.produtos) {
+        if (p.codigoProduto == code0) {
+            ++seen;
+            EXPECT_TRUE(p.alemDoLimite);
+            EXPECT_FALSE(p.abaixoDoCusto) << "the base item's cost is 5";
+        }
+    }
+    auto marked = *previa;
+    pricing::MarcaLimite(marked, 6);
+    for (const auto& p : table(marked, "9101").produtos) {
+        if (p.codigoProduto == code0) {
+            ++seen;
+            EXPECT_FALSE(p.alemDoLimite);
+        }
+    }
+    exec(conn(), "UPDATE KALDO_VEN.ITEM_PRECO SET PRECO_CUSTO = 50 WHERE SEQUENCIAL_ITEM_PRECO = :K",
+         {{"K", num(t_.refItems[0])}});
+    const auto again = preview();
+    ASSERT_TRUE(again);
+    for (const auto& p : table(*again, "9103").produtos) {
+        if (p.codigoProduto == code0) {
+            ++seen;
+            EXPECT_TRUE(p.abaixoDoCusto) << "10.5 below the base item's cost 50";
+        }
+    }
+    EXPECT_EQ(seen, 3);
+}
+
+struct RefusalCase {
+    const char* name;
+    bool formulasValid;
+    bool selected;
+    double ajustado;
+    const char* message;
+};
+
+class PreviewRefusals : public Preview, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PreviewRefusals, ShowTheApplicationsMessageAndWriteNothing) {
+    const RefusalCase& c = GetParam();
+    ctx_->state.vFormulaValida = c.formulasValid;
+    addRow(0, c.ajustado, c.selected);
+    const auto before = dumpDatabase(demo_.settings.folder);
+    EXPECT_FALSE(preview());
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].kind, data::MessageKind::Warning);
+    EXPECT_EQ(messages_.shown[0].text, c.message);
+    EXPECT_EQ(dumpDatabase(demo_.settings.folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreviewRefusals,
+    testing::Values(
+        RefusalCase{"FormulasNotValid", false, true, 12,
+                    "A tabela selecionada contém erros nas fórmulas.\rVerifique as fórmulas da Tabela "
+                    "\"9100 - TABELA TESTE\"."},
+        RefusalCase{"NothingSelected", true, false, 12, "Não há registros selecionados para aplicar preços!"},
+        RefusalCase{"AdjustedZero", true, true, 0,
+                    "Para aplicar preços, todos os registros selecionados devem estar com a coluna \"Ajustado\" "
+                    "maior que zero!"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
