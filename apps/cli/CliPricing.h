@@ -2,11 +2,18 @@
 // What the pricing commands of the CLI show the user: messages printed on
 // stderr with their kind, confirmations answered from an option, and the
 // progress of the child tables printed on stderr.
+#include "Command.h"
+
 #include "data/Messages.h"
+#include "pricing/PricingContext.h"
 #include "pricing/Progress.h"
 
 #include <iostream>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -44,5 +51,27 @@ private:
     int max_ = 0;
     int position_ = 0;
 };
+
+// The worksheet and the rows that apply and preview work on:
+// --settings FILE --warehouse W --table N [--months M] [--base B]
+// (--all | --products CODES) [--margin P] [--recalculate] [--prices FILE.tsv].
+struct Selection {
+    std::string settings, warehouse, table;
+    double months = 3, base = 1;
+    bool all = false;
+    std::set<double> products;
+    std::optional<double> margin;
+    bool recalculate = false;
+    std::map<double, double> prices;   // CODIGO_PRODUTO -> adjusted price
+};
+
+std::vector<std::string> selectionValuedOptions();
+std::vector<std::string> selectionFlags();
+// Reads and checks the selection options; UsageError for a bad one.
+Selection parseSelection(const Options& options);
+// Loads the worksheet as the screen does and selects and prices the rows.
+// False when a step refused (its message shown); UsageError for a product
+// code that has no row.
+bool prepareSelection(pricing::PricingContext& ctx, const Selection& selection);
 
 }  // namespace cli

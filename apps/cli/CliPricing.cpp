@@ -1,0 +1,160 @@
+// The selection options that the apply and preview commands share: the
+// worksheet loaded as the pricing screen loads it, rows selected, priced by a
+// margin, a recalculation or a file of prices.
+#include "CliPricing.h"
+
+#include "platform/text/Numbers.h"
+#include "pricing/calc/Calculation.h"
+#include "pricing/load/WorksheetLoad.h"
+#include "pricing/selection/ReferenceSelection.h"
+#include "pricing/selection/RowSelection.h"
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace cli {
+
+namespace {
+
+using WF = pricing::WorksheetField;
+
+double wholeOption(const Options& options, const std::string& name, double fallback, double min, double max) {
+    const double v = options.number(name, fallback);
+    if (v < min || v > max || std::floor(v) != v)
+        throw UsageError("--" + name + " takes a whole number from " + text::formatNumberInvariant(min) + " to "
+                              + text::formatNumberInvariant(max));
+    return v;
+}
+
+double productCode(const std::string& word, const std::string& what) {
+    const auto code = text::parseNumberInvariant(text::trim(word));
+    if (!code)
+        throw UsageError(what + ": '" + word + "' is not a product code");
+    return *code;
+}
+
+// CODIGO_PRODUTO<TAB>price lines; blank lines are skipped.
+std::map<double, double> readPrices(const std::string& file) {
+    std::ifstream in(file);
+    if (!in)
+        throw UsageError("cannot read prices file '" + file + "'");
+    std::map<double, double> prices;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (text::trim(line).empty())
+            continue;
+        const size_t tab = line.find('\t');
+        const std::string where = file + ":" + std::to_string(number);
+        if (tab == std::string::npos)
+            throw UsageError(where + ": expected CODIGO_PRODUTO<TAB>price");
+        const auto price = text::parseNumberInvariant(text::trim(line.substr(tab + 1)));
+        if (!price)
+            throw UsageError(where + ": '" + line.substr(tab + 1) + "' is not a price");
+        prices[productCode(line.substr(0, tab), where)] = *price;
+    }
+    return prices;
+}
+
+// Sets `field` on every row of the products given, as an edit in the grid
+// would; returns the codes that have no row.
+template <class Change>
+std::set<double> changeRowsOf(pricing::PricingContext& ctx, const std::set<double>& codes, Change change) {
+    std::set<double> missing = codes;
+    pricing::Worksheet& w = ctx.MemPlanilha;
+    for (int row = 0; row < w.rowCount(); ++row) {
+        const double code = w.asFloat(row, WF::CODIGO_PRODUTO);
+        if (!codes.count(code))
+            continue;
+        missing.erase(code);
+        w.setCurrentRow(row);
+        w.edit();
+        change(w, code);
+        w.post();
+    }
+    return missing;
+}
+
+void refuseMissing(const std::set<double>& missing, const std::string& what) {
+    if (missing.empty())
+        return;
+    std::string list;
+    for (double code : missing)
+        list += (list.empty() ? "" : ", ") + text::formatNumberInvariant(code);
+    throw UsageError(what + " not in the worksheet: " + list);
+}
+
+
+}  // namespace
+
+std::vector<std::string> selectionValuedOptions() {
+    return {"settings", "warehouse", "table", "months", "base", "products", "margin", "prices"};
+}
+
+std::vector<std::string> selectionFlags() { return {"all", "recalculate"}; }
+
+Selection parseSelection(const Options& options) {
+    if (!options.positional().empty())
+        throw UsageError("unexpected argument '" + options.positional()[0] + "'");
+    if (options.has("all") == options.has("products"))
+        throw UsageError("give either --all or --products CODES");
+    Selection s;
+    s.settings = options.required("settings");
+    s.warehouse = options.required("warehouse");
+    s.table = options.required("table");
+    s.months = wholeOption(options, "months", 3, 1, 1e6);
+    s.base = wholeOption(options, "base", 1, 0, 3);
+    s.all = options.has("all");
+    if (options.has("products")) {
+        std::stringstream list(options.value("products"));
+        for (std::string word; std::getline(list, word, ',');)
+            s.products.insert(productCode(word, "--products"));
+    }
+    if (options.has("prices"))
+        s.prices = readPrices(options.value("prices"));
+    if (options.has("margin"))
+        s.margin = wholeOption(options, "margin", 0, -1e6, 1e6);
+    s.recalculate = options.has("recalculate");
+    return s;
+}
+
+bool prepareSelection(pricing::PricingContext& ctx, const Selection& s) {
+    ctx.inputs.edtMedia = static_cast<int>(s.months);
+    ctx.inputs.cbBaseCalculo = static_cast<int>(s.base);
+    ctx.inputs.edtAlmoxarifado.setText(s.warehouse);
+    if (!pricing::edtAlmoxarifadoExit(ctx))
+        return false;
+    ctx.inputs.edtNumeroTabela.setText(s.table);
+    if (!pricing::edtNumeroTabelaExit(ctx))
+        return false;
+    if (!pricing::CarregaPlanilha(ctx))
+        return false;
+
+    if (s.all)
+        pricing::MarcaTodos(ctx, 1);
+    else
+        refuseMissing(changeRowsOf(ctx, s.products, [](pricing::Worksheet& w, double) { w.setFloat(WF::SELECIONA, 1); }),
+                      "--products");
+    if (s.margin) {
+        ctx.inputs.edtMargem = static_cast<int>(*s.margin);
+        if (!pricing::AplicaMargem(ctx))
+            return false;
+    }
+    if (s.recalculate && !pricing::RecalculaAjustado(ctx))
+        return false;
+    if (!s.prices.empty()) {
+        std::set<double> codes;
+        for (const auto& [code, price] : s.prices)
+            codes.insert(code);
+        pricing::MarcaAlteracao(ctx);
+        refuseMissing(changeRowsOf(ctx, codes,
+                                   [&](pricing::Worksheet& w, double code) { w.setFloat(WF::AJUSTADO, s.prices.at(code)); }),
+                      "--prices");
+    }
+    return true;
+}
+
+}  // namespace cli

@@ -1,0 +1,102 @@
+// precificacao preview run as a user runs it, on a private copy of the small
+// demo database: the tab-separated lines, the application's refusals, and the
+// owner's database file left as it was.
+#include "support/DemoDb.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+};
+
+CliRun run(const std::string& args) {
+    const std::string command = std::string(PREC_BINARY_DIR) + "/precificacao " + args + " 2>&1";
+    CliRun r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        r.out.append(buf.data(), n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream s(line);
+    for (std::string f; std::getline(s, f, '\t');)
+        out.push_back(f);
+    if (!line.empty() && line.back() == '\t')
+        out.emplace_back();
+    return out;
+}
+
+class CliPreview : public testing::Test {
+protected:
+    std::string preview(const std::string& extra) {
+        last = run("preview --settings '" + demo.settings.settingsFile + "' --warehouse 1 --table 1 " + extra);
+        return last.out;
+    }
+    testsupport::DemoCopy demo = testsupport::copySmallDemo();
+    CliRun last;
+};
+
+TEST_F(CliPreview, PrintsEachChildTableAndItsProductsAndWritesNothing) {
+    const std::string before = contents(demo.settings.folder + "/KALDO_VEN.db");
+    ASSERT_FALSE(before.empty());
+    preview("--products 100073,100075,100078 --margin 30 --threshold 1");
+    ASSERT_EQ(last.status, 0) << last.out;
+    EXPECT_EQ(contents(demo.settings.folder + "/KALDO_VEN.db"), before);
+
+    int tables = 0, products = 0, beyond = 0;
+    std::stringstream lines(last.out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto f = fieldsOf(line);
+        ASSERT_FALSE(f.empty());
+        if (f[0] == "TABELA") {
+            ++tables;
+            EXPECT_EQ(f.size(), 13u) << line;
+        } else if (f[0] == "PRODUTO") {
+            ++products;
+            ASSERT_EQ(f.size(), 9u) << line;
+            beyond += f[8].find("ALEM_DO_LIMITE") != std::string::npos;
+        } else {
+            EXPECT_EQ(f[0][0], '#') << line;
+        }
+    }
+    EXPECT_EQ(tables, 4) << "table 1 of company 1 has four direct children";
+    EXPECT_GT(products, 0);
+    EXPECT_GT(beyond, 0) << "a threshold of 1% marks some products";
+}
+
+TEST_F(CliPreview, RefusesAsTheApplicationDoes) {
+    preview("--all");
+    EXPECT_EQ(last.status, 1);
+    EXPECT_NE(last.out.find("\"Ajustado\" maior que zero"), std::string::npos) << last.out;
+    preview("--all --yes");
+    EXPECT_NE(last.status, 0) << "the preview takes no --yes";
+}
+
+}  // namespace
