@@ -8,6 +8,7 @@
 #include "pricing/children/FormulaPriceEvaluator.h"
 #include "platform/text/Numbers.h"
 #include "pricing/preview/ChildTablesPreview.h"
+#include "pricing/preview/FormulaCheck.h"
 
 #include <sqlite3.h>
 
@@ -129,6 +130,11 @@ TEST_F(Preview, AgreesWithTheApplicationAndWritesNothing) {
     EXPECT_NEAR(*byCode[code(0)]->precoNovo, 13.5803, 1e-9) << "12.3457 * 1.1, stored to four places";
     EXPECT_NEAR(*byCode[code(0)]->variacao, (13.5803 - 11) / 11 * 100, 1e-9);
     EXPECT_TRUE(byCode[code(0)]->alemDoLimite) << "23.46% beyond 20%";
+    // The product's variables as evaluated: the formula check gives the same price.
+    EXPECT_DOUBLE_EQ(byCode[code(0)]->variaveis.precoBase(), 12.3457);
+    const auto check = pricing::TestaFormula(byCode[code(0)]->variaveis);
+    ASSERT_TRUE(check.preco) << check.erro;
+    EXPECT_NEAR(*check.preco, 12.3457 * 1.1, 1e-9);
     EXPECT_EQ(byCode[code(1)]->acao, AcaoPrevia::Atualizado);
     EXPECT_NEAR(*byCode[code(1)]->variacao, 450, 1e-9);
     EXPECT_TRUE(byCode[code(1)]->alemDoLimite);
@@ -208,6 +214,8 @@ TEST_F(Preview, FailingChildTableIsReportedAsTheApplicationWould) {
     const auto& c2 = table(*previa, "9102");
     EXPECT_EQ(c2.falhas, 1);
     EXPECT_TRUE(c2.produtos.empty());
+    ASSERT_TRUE(c2.variaveisFalha);
+    EXPECT_EQ(c2.variaveisFalha->formula, "1 / 0");
     EXPECT_EQ(table(*previa, "9103").falhas, 0);
 
     pricing::NoProgress progress;

@@ -115,6 +115,43 @@ void descreve(db::Connection& connection, TabelaPrevia& t) {
     t.formulaLinha = JuntaLinhas(t.formula);
 }
 
+// Keeps the variables each product is evaluated with, beside the decisions
+// that the collecting sink keeps: the evaluation of a row comes just before
+// its decision.
+class VariaveisPorProduto final : public children::ChildPriceEvaluator, public children::ChildWriteSink {
+public:
+    explicit VariaveisPorProduto(children::ChildPriceEvaluator& evaluator) : evaluator_(evaluator) {}
+
+    double evaluate(db::Statement& q) override {
+        ultima_ = LinhaFormula::daLinha(q);
+        return evaluator_.evaluate(q);
+    }
+    void beginChildTable(const db::Value& key) override {
+        ultima_.reset();
+        decisoes.beginChildTable(key);
+        porTabela.emplace_back();
+        falhas.emplace_back();
+    }
+    void rowDecided(const children::ChildItemRow& row, double valor, const std::vector<children::ChildWrite>& writes,
+                    children::AdjustmentState& state) override {
+        decisoes.rowDecided(row, valor, writes, state);
+        porTabela.back().push_back(ultima_.value_or(LinhaFormula{}));
+        ultima_.reset();
+    }
+    void childTableFailed(const std::string& message) override {
+        decisoes.childTableFailed(message);
+        falhas.back() = ultima_;
+    }
+
+    children::CollectingChildWriteSink decisoes;
+    std::vector<std::vector<LinhaFormula>> porTabela;
+    std::vector<std::optional<LinhaFormula>> falhas;
+
+private:
+    children::ChildPriceEvaluator& evaluator_;
+    std::optional<LinhaFormula> ultima_;
+};
+
 }  // namespace
 
 std::string textoAcao(AcaoPrevia acao) {
@@ -141,14 +178,14 @@ std::optional<PreviaFilhas> PreVisualizaFilhas(PricingContext& ctx, children::Ch
     if (!VerificaAplicacao(ctx))
         return std::nullopt;
 
-    children::CollectingChildWriteSink sink;
+    VariaveisPorProduto coleta(evaluator);
     PreviaFilhas previa;
     {
         db::Connection::Transaction transacao(ctx.connection);
         try {
             escrevePrecosSelecionados(ctx);
             const int tipo = ctx.Q_TabelaPreco.fieldIndex("TIPO_PRECO");
-            children::RepricingContext repricing{ctx.connection, evaluator, sink, ctx.state.vEmpresaAlmoxarifado,
+            children::RepricingContext repricing{ctx.connection, coleta, coleta, ctx.state.vEmpresaAlmoxarifado,
                                                  tipo < 0 ? std::string() : ctx.Q_TabelaPreco.valueAt(tipo).asText()};
             // The screen's own state is left as it is.
             bool atualizou = false;
@@ -158,13 +195,19 @@ std::optional<PreviaFilhas> PreVisualizaFilhas(PricingContext& ctx, children::Ch
             NoProgress semProgresso;
             children::AtualizaTabelasFilhas(repricing, state, db::Value::number(ctx.state.vSequencialTabelaPreco),
                                             &semProgresso);
-            for (const auto& collected : sink.tables()) {
+            const auto& tables = coleta.decisoes.tables();
+            for (size_t i = 0; i < tables.size(); ++i) {
+                const auto& collected = tables[i];
                 TabelaPrevia t;
                 t.sequencialTabelaPreco = collected.key;
                 descreve(ctx.connection, t);
                 t.falha = collected.failure;
-                for (const auto& decided : collected.rows)
-                    t.produtos.push_back(produtoDe(decided));
+                if (!t.falha.empty())
+                    t.variaveisFalha = coleta.falhas[i];
+                for (size_t r = 0; r < collected.rows.size(); ++r) {
+                    t.produtos.push_back(produtoDe(collected.rows[r]));
+                    t.produtos.back().variaveis = coleta.porTabela[i][r];
+                }
                 resume(t);
                 previa.tabelas.push_back(std::move(t));
             }

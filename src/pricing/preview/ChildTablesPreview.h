@@ -6,6 +6,7 @@
 #include "pricing/PricingContext.h"
 #include "pricing/children/ChildItemDecision.h"
 #include "pricing/children/ChildPriceEvaluator.h"
+#include "pricing/formula/PriceFormulas.h"
 
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ struct ProdutoPrevia {
     // The writes the application would make for it, in order.
     std::vector<children::ChildWrite> escritas;
     db::Value sequencialProduto;
+    // The formula's variables as the product was evaluated with them.
+    LinhaFormula variaveis;
 };
 
 // One direct child table.
@@ -44,6 +47,8 @@ struct TabelaPrevia {
     // Over the products that keep a price they already had (updated or unchanged).
     std::optional<double> menorVariacao, mediaVariacao, maiorVariacao;
     std::vector<ProdutoPrevia> produtos;
+    // The variables of the last product evaluated when the table failed.
+    std::optional<LinhaFormula> variaveisFalha;
 };
 
 struct PreviaFilhas {
