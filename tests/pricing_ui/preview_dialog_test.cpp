@@ -1,0 +1,253 @@
+// The preview dialog and the formula check on a private copy of the small
+// demo database: the tree of child tables and products, sorting, the grid's
+// filter, the threshold, the export, "Aplicar &Preços", and the formula check
+// recomputing as the user edits. Screenshots are kept under <build>/artifacts.
+#include "data/GlobalLibrary.h"
+#include "pricing/PricingContext.h"
+#include "pricing/calc/Calculation.h"
+#include "pricing/children/FormulaPriceEvaluator.h"
+#include "pricing/load/WorksheetLoad.h"
+#include "pricing/selection/ReferenceSelection.h"
+#include "pricing/ui/preview/ChildPreviewDialog.h"
+#include "pricing/ui/preview/FormulaCheckDialog.h"
+#include "pricing/ui/preview/PreviewFilterProxy.h"
+#include "pricing/ui/preview/PreviewTreeModel.h"
+#include "support/DemoDb.h"
+#include "support/ScriptedMessages.h"
+#include "support/XlsReadBack.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using pricing::ui::PreviewColumn;
+using WF = pricing::WorksheetField;
+
+namespace {
+
+QString artifactsFolder() {
+    QString folder = qEnvironmentVariable("PREC_BUILD_DIR");
+    if (folder.isEmpty())
+        folder = QStringLiteral(PREC_BINARY_DIR);
+    folder += QStringLiteral("/artifacts");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void keepScreenshot(QWidget& w, const QString& name) {
+    w.show();
+    QApplication::processEvents();
+    const QImage shot = w.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString path = artifactsFolder() + QLatin1Char('/') + name;
+    QFile::remove(path);
+    ASSERT_TRUE(shot.save(path));
+    EXPECT_FALSE(QImage(path).isNull());
+}
+
+struct ScriptedChooser : data::ExportFileChooser {
+    std::string chooseSaveFile(const data::SaveFileDialogOptions&) override { return file; }
+    std::string file;
+};
+
+int col(PreviewColumn c) { return static_cast<int>(c); }
+
+class PreviewDialog : public testing::Test {
+protected:
+    PreviewDialog() {
+        library_.setRolePassword(demo_.settings.rolePassword);
+        data::HostSettings settings;
+        settings.serverName = demo_.settings.folder;
+        settings.userName = demo_.settings.user;
+        settings.password = demo_.settings.password;
+        settings.defaultCompany = "1";
+        library_.Connect(settings);
+        ctx_ = std::make_unique<pricing::PricingContext>(library_.DBXConnection, messages_);
+        // Table 1 of warehouse 1, three products priced 30% over their base.
+        ctx_->inputs.edtAlmoxarifado.setText("1");
+        EXPECT_TRUE(pricing::edtAlmoxarifadoExit(*ctx_));
+        ctx_->inputs.edtNumeroTabela.setText("1");
+        EXPECT_TRUE(pricing::edtNumeroTabelaExit(*ctx_));
+        EXPECT_TRUE(pricing::CarregaPlanilha(*ctx_));
+        pricing::Worksheet& w = ctx_->MemPlanilha;
+        const std::set<double> codes{100073, 100075, 100078};
+        for (int row = 0; row < w.rowCount(); ++row) {
+            if (!codes.count(w.asFloat(row, WF::CODIGO_PRODUTO)))
+                continue;
+            w.setCurrentRow(row);
+            w.edit();
+            w.setFloat(WF::SELECIONA, 1);
+            w.post();
+        }
+        ctx_->inputs.edtMargem = 30;
+        EXPECT_TRUE(pricing::AplicaMargem(*ctx_));
+        auto previa = pricing::PreVisualizaFilhas(*ctx_, evaluator_);
+        EXPECT_TRUE(previa);
+        if (previa)
+            dialog_ = std::make_unique<pricing::ui::ChildPreviewDialog>(*ctx_, evaluator_, std::move(*previa), nullptr,
+                                                                        &chooser_);
+    }
+
+    // Visible product rows of the tree, under every table.
+    std::vector<QModelIndex> visibleProducts(int column) {
+        std::vector<QModelIndex> out;
+        const QAbstractItemModel* m = dialog_->tree->model();
+        for (int t = 0; t < m->rowCount(); ++t) {
+            const QModelIndex table = m->index(t, 0);
+            for (int p = 0; p < m->rowCount(table); ++p)
+                out.push_back(m->index(p, column, table));
+        }
+        return out;
+    }
+
+    testsupport::DemoCopy demo_ = testsupport::copySmallDemo();
+    data::TGlobal_Library library_;
+    testsupport::ScriptedMessages messages_;
+    std::unique_ptr<pricing::PricingContext> ctx_;
+    pricing::children::FormulaPriceEvaluator evaluator_{messages_};
+    ScriptedChooser chooser_;
+    std::unique_ptr<pricing::ui::ChildPreviewDialog> dialog_;
+};
+
+TEST_F(PreviewDialog, TreeSortsFiltersMarksAndExports) {
+    ASSERT_TRUE(dialog_);
+    const QAbstractItemModel* m = dialog_->tree->model();
+    ASSERT_EQ(m->rowCount(), 4) << "the four direct children of table 1";
+    const auto& previa = dialog_->model().previa();
+    int products = 0, inserted = 0;
+    for (const auto& t : previa.tabelas) {
+        products += static_cast<int>(t.produtos.size());
+        inserted += t.inseridos;
+    }
+    EXPECT_EQ(static_cast<int>(visibleProducts(0).size()), products);
+    EXPECT_EQ(m->index(0, col(PreviewColumn::Codigo)).data().toString(),
+              QString::fromStdString(previa.tabelas[0].numeroTabela));
+
+    // Sorting by the change, largest first, within every table.
+    dialog_->tree->sortByColumn(col(PreviewColumn::Variacao), Qt::DescendingOrder);
+    for (int t = 0; t < m->rowCount(); ++t) {
+        const QModelIndex table = m->index(t, 0);
+        double previous = INFINITY;
+        for (int p = 0; p < m->rowCount(table); ++p) {
+            const QVariant v = m->index(p, col(PreviewColumn::Variacao), table).data(pricing::ui::PreviewTreeModel::SortRole);
+            if (!v.isValid())
+                continue;
+            EXPECT_LE(v.toDouble(), previous);
+            previous = v.toDouble();
+        }
+    }
+
+    // The grid's filter on the action column.
+    dialog_->filtroColuna->setCurrentIndex(col(PreviewColumn::Acao));
+    dialog_->filtroTexto->setText(QStringLiteral("inserido"));
+    const auto shown = visibleProducts(col(PreviewColumn::Acao));
+    EXPECT_EQ(static_cast<int>(shown.size()), inserted);
+    for (const auto& i : shown)
+        EXPECT_EQ(i.data().toString(), QStringLiteral("Inserido"));
+    dialog_->filtroTexto->clear();
+    EXPECT_EQ(static_cast<int>(visibleProducts(0).size()), products);
+
+    // The threshold marks again.
+    dialog_->limiteSpin->setValue(1);
+    int beyond = 0, expected = 0;
+    for (const auto& t : dialog_->model().previa().tabelas)
+        for (const auto& p : t.produtos) {
+            beyond += p.alemDoLimite;
+            expected += p.variacao && std::fabs(*p.variacao) > 1;
+        }
+    EXPECT_EQ(beyond, expected);
+    EXPECT_GT(beyond, 0);
+    keepScreenshot(*dialog_, QStringLiteral("preview_dialog.png"));
+
+    // Export: a group row per table, then its products.
+    testsupport::TempDir dir;
+    chooser_.file = dir.path() + "/previa.xls";
+    QTest::mouseClick(dialog_->btnExportar, Qt::LeftButton);
+    ASSERT_FALSE(messages_.shown.empty());
+    EXPECT_EQ(messages_.shown.back().text, "Exportação do grid concluída.");
+    const auto book = testsupport::readXls(chooser_.file);
+    ASSERT_EQ(book.sheets.size(), 1u);
+    EXPECT_EQ(book.sheets[0].rows, 1 + 4 + products) << "header, table groups, products";
+    EXPECT_EQ(book.sheets[0].cell(0, 3).value, "Preço Novo");
+}
+
+TEST_F(PreviewDialog, FormulaCheckRecomputesAndNeverWritesTheFormula) {
+    ASSERT_TRUE(dialog_);
+    const pricing::TabelaPrevia& table = dialog_->model().previa().tabelas[0];
+    ASSERT_FALSE(table.produtos.empty());
+    const std::string stored = table.formula;
+    pricing::ui::FormulaCheckDialog check(table);
+    EXPECT_EQ(check.formulaEdit->toPlainText().toStdString(), stored);
+    ASSERT_TRUE(check.resultado().preco) << check.resultado().erro;
+    const auto direct = pricing::TestaFormula(table.produtos[0].variaveis);
+    ASSERT_TRUE(direct.preco);
+    EXPECT_DOUBLE_EQ(*check.resultado().preco, *direct.preco);
+    keepScreenshot(check, QStringLiteral("formula_check.png"));
+
+    // A value edited by the user: the price follows.
+    QLineEdit* precoBase = check.findChild<QLineEdit*>(QStringLiteral("preco_base"));
+    ASSERT_TRUE(precoBase);
+    precoBase->selectAll();
+    QTest::keyClicks(precoBase, QStringLiteral("0"));
+    ASSERT_TRUE(check.resultado().preco);
+    EXPECT_NE(*check.resultado().preco, *direct.preco);
+
+    // A broken formula: where it fails.
+    check.formulaEdit->setPlainText(QStringLiteral("preco_base * * 2"));
+    EXPECT_FALSE(check.resultado().preco);
+    EXPECT_EQ(check.resultado().posicaoSintaxe, 14);
+    EXPECT_TRUE(check.resultadoLabel->text().contains(QLatin1Char('^')));
+    check.formulaEdit->setPlainText(QStringLiteral("preco_base / 0"));
+    EXPECT_FALSE(check.resultado().preco);
+    EXPECT_EQ(check.resultado().posicaoSintaxe, 0);
+    EXPECT_FALSE(check.resultado().erro.empty());
+
+    db::Statement q(library_.DBXConnection);
+    q.setText("SELECT FORMULA FROM KALDO_VEN.TABELA_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :T");
+    q.paramByName("T").setValue(table.sequencialTabelaPreco);
+    q.open();
+    EXPECT_EQ(q.fieldByName("FORMULA").asString(), stored);
+}
+
+TEST_F(PreviewDialog, AplicarPrecosRunsTheApplicationWithItsConfirmation) {
+    ASSERT_TRUE(dialog_);
+    const auto& t = dialog_->model().previa().tabelas[0];
+    const pricing::ProdutoPrevia* updated = nullptr;
+    for (const auto& p : t.produtos)
+        if (p.acao == pricing::AcaoPrevia::Atualizado && !updated)
+            updated = &p;
+    ASSERT_TRUE(updated);
+    const auto childPrice = [&] {
+        db::Statement q(library_.DBXConnection);
+        q.setText("SELECT PRECO FROM KALDO_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :T AND SEQUENCIAL_PRODUTO = :P");
+        q.paramByName("T").setValue(t.sequencialTabelaPreco);
+        q.paramByName("P").setValue(updated->sequencialProduto);
+        q.open();
+        return q.fieldByName("PRECO").asFloat();
+    };
+    ASSERT_DOUBLE_EQ(childPrice(), *updated->precoAtual);
+
+    messages_.answers = {false};
+    QTest::mouseClick(dialog_->btnAplicarPrecos, Qt::LeftButton);
+    EXPECT_FALSE(dialog_->aplicou());
+    EXPECT_DOUBLE_EQ(childPrice(), *updated->precoAtual) << "declined";
+
+    messages_.answers = {true};
+    QTest::mouseClick(dialog_->btnAplicarPrecos, Qt::LeftButton);
+    EXPECT_TRUE(dialog_->aplicou());
+    EXPECT_NEAR(childPrice(), *updated->precoNovo, 1e-9);
+    EXPECT_EQ(messages_.shown.back().text, "Atualização concluída com sucesso!");
+}
+
+}  // namespace
