@@ -144,7 +144,7 @@ TEST_F(BandedGridTest, TypedFilterIsAppliedListedAndCleared) {
     ASSERT_TRUE(edit->isVisible());
     QTest::keyClicks(edit, "queijo");
     EXPECT_EQ(proxy.admittedCount(), 9);   // not before typing pauses
-    QTRY_COMPARE(proxy.admittedCount(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return proxy.admittedCount() == 2; }, 5000));
     EXPECT_EQ(proxy.admittedSourceRows(), (std::vector<int>{1, 6}));
     auto* strip = grid.findChild<QWidget*>("pnlFiltro");
     ASSERT_TRUE(strip->isVisible());
