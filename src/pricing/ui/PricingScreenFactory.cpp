@@ -1,16 +1,9 @@
 #include "pricing/ui/PricingScreenFactory.h"
 
-#include <QWidget>
+#include "pricing/ui/TF_PrecificacaoProdutos.h"
 
 namespace pricing {
 
-// The screen's widgets are built by TF_PrecificacaoProdutos; until it exists
-// the module opens an empty window with the screen's caption.
-QWidget* createPricingScreen(db::Connection&) {
-    auto* screen = new QWidget;
-    screen->setObjectName("F_PrecificacaoProdutos");
-    screen->setWindowTitle(QString::fromUtf8("Precificação Produtos"));
-    return screen;
-}
+QWidget* createPricingScreen(db::Connection& connection) { return new ui::TF_PrecificacaoProdutos(connection); }
 
 }  // namespace pricing

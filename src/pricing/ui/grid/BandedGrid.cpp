@@ -69,11 +69,16 @@ protected:
         QTreeView::closeEditor(editor, hint);
     }
 
-    // The frozen views never scroll sideways.
+    // The frozen views never scroll sideways, and no view scrolls sideways
+    // for a cell another view shows (every view follows the shared current
+    // cell).
     void scrollTo(const QModelIndex& index, ScrollHint hint) override {
+        const int sideways = horizontalScrollBar()->value();
         QTreeView::scrollTo(index, hint);
         if (pin_ != GridBand::Pin::Scroll)
             horizontalScrollBar()->setValue(0);
+        else if (index.isValid() && isColumnHidden(index.column()))
+            horizontalScrollBar()->setValue(sideways);
     }
 
 private:

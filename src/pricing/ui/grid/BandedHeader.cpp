@@ -101,7 +101,6 @@ void BandedHeader::ensureEditors() {
         edit->setObjectName(QStringLiteral("filtro_%1").arg(logical));
         edit->setClearButtonEnabled(true);
         edit->setToolTip(filterTip_);
-        edit->setFrame(false);
         connect(edit, &QLineEdit::textEdited, this, [this, logical] {
             pending_.insert(logical);
             debounce_->start();

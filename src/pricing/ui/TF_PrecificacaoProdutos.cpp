@@ -1,0 +1,611 @@
+#include "pricing/ui/TF_PrecificacaoProdutos.h"
+
+#include "common/NumEdit.h"
+#include "common/PesquisaGlobal.h"
+#include "data/export/GridExport.h"
+#include "pricing/apply/ApplyPrices.h"
+#include "pricing/calc/Calculation.h"
+#include "pricing/children/FormulaPriceEvaluator.h"
+#include "pricing/history/HistoryCommands.h"
+#include "pricing/load/WorksheetLoad.h"
+#include "pricing/selection/ReferenceSelection.h"
+#include "pricing/selection/RowSelection.h"
+#include "pricing/ui/PeriodoEdit.h"
+#include "pricing/ui/PlanilhaExportSource.h"
+#include "pricing/ui/ProgressBarProgress.h"
+#include "pricing/ui/QtExportFileChooser.h"
+#include "pricing/ui/grid/BandedGrid.h"
+#include "pricing/ui/grid/GroupingProxyModel.h"
+#include "pricing/ui/historico/HistoricoGrid.h"
+#include "pricing/ui/preview/ChildPreviewDialog.h"
+#include "pricing/ui/planilha/PlanilhaLayout.h"
+#include "pricing/ui/planilha/PlanilhaView.h"
+#include "pricing/worksheet/WorksheetModel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace pricing::ui {
+
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The wait cursor for as long as it lives: never left on after an error.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+common::TNumEdit* codeEdit(QWidget* parent, const char* name) {
+    auto* e = new common::TNumEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->SetDecimals(0);
+    e->SetShowSeparator(true);
+    e->setFixedWidth(80);
+    return e;
+}
+
+QToolButton* lookupButton(QWidget* parent, const char* name) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(QStringLiteral("Pesquisar (F3)"));
+    // Clicking it does not leave the edit beside it.
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel* descriptionLabel(QWidget* parent, const char* name) {
+    auto* l = new QLabel(qs(kNenhum), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setMinimumWidth(260);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QToolButton* panelButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(hint);
+    b->setToolTip(hint);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    return b;
+}
+
+}  // namespace
+
+TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(db::Connection& connection, QWidget* parent)
+    : common::TCF_EntryGridXE(connection, parent),
+      messages_(this),
+      ctx_(std::make_unique<PricingContext>(connection, messages_)),
+      historyList_(std::make_unique<history::HistoryList>(connection)),
+      evaluator_(std::make_unique<children::FormulaPriceEvaluator>(messages_)) {
+    setObjectName(QStringLiteral("F_PrecificacaoProdutos"));
+    setWindowTitle(qs(kScreenCaption));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{btnNovo, btnAltera, btnExclui, Template_Separator2, btnFiltro,
+                                                       btnImprime})
+        w->hide();
+
+    auto* client = new QVBoxLayout(ClientArea);
+    client->setContentsMargins(4, 4, 4, 4);
+    client->setSpacing(4);
+    pcPrincipal = new QTabWidget(ClientArea);
+    pcPrincipal->setObjectName(QStringLiteral("pcPrincipal"));
+    client->addWidget(pcPrincipal, 1);
+    buildPlanilhaPage();
+    buildHistoricoPage();
+    buildBottomPanel();
+    client->addWidget(pnlSelecaoRomaneios);
+    wire();
+}
+
+TF_PrecificacaoProdutos::~TF_PrecificacaoProdutos() {
+    // The logic's view of the grid goes before the grid does.
+    ctx_->setView(nullptr);
+}
+
+void TF_PrecificacaoProdutos::buildPlanilhaPage() {
+    tbsPlanilha = new QWidget;
+    tbsPlanilha->setObjectName(QStringLiteral("tbsPlanilha"));
+    pcPrincipal->addTab(tbsPlanilha, QStringLiteral("  Planilha de Precificação  "));
+    auto* page = new QVBoxLayout(tbsPlanilha);
+    page->setContentsMargins(4, 4, 4, 4);
+
+    auto* panel = new QFrame(tbsPlanilha);
+    panel->setObjectName(QStringLiteral("pnlParametros"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* g = new QGridLayout(panel);
+    g->setContentsMargins(6, 6, 6, 6);
+    g->setHorizontalSpacing(6);
+
+    lblAlmoxarifado = new QLabel(QStringLiteral("Almo&xarifado"), panel);
+    edtAlmoxarifado = codeEdit(panel, "edtAlmoxarifado");
+    lblAlmoxarifado->setBuddy(edtAlmoxarifado);
+    btnAlmoxarifado = lookupButton(panel, "btnAlmoxarifado");
+    lblDescAlmoxarifado = descriptionLabel(panel, "lblDescAlmoxarifado");
+    lblNumeroTabela = new QLabel(QStringLiteral("&Tabela de Preços (Referência)"), panel);
+    edtNumeroTabela = codeEdit(panel, "edtNumeroTabela");
+    lblNumeroTabela->setBuddy(edtNumeroTabela);
+    btnPesquisaNumeroTabela = lookupButton(panel, "btnPesquisaNumeroTabela");
+    lblTabelaPreco = descriptionLabel(panel, "lblTabelaPreco");
+    g->addWidget(lblAlmoxarifado, 0, 0);
+    g->addWidget(edtAlmoxarifado, 0, 1);
+    g->addWidget(btnAlmoxarifado, 0, 2);
+    g->addWidget(lblDescAlmoxarifado, 0, 3);
+    g->addWidget(lblNumeroTabela, 1, 0);
+    g->addWidget(edtNumeroTabela, 1, 1);
+    g->addWidget(btnPesquisaNumeroTabela, 1, 2);
+    g->addWidget(lblTabelaPreco, 1, 3);
+
+    cbBaseCalculo = new QComboBox(panel);
+    cbBaseCalculo->setObjectName(QStringLiteral("cbBaseCalculo"));
+    for (std::string_view caption : kBaseCalculoCaptions)
+        cbBaseCalculo->addItem(qs(caption));
+    cbBaseCalculo->setCurrentIndex(1);   // "Última Entrada"
+    edtMedia = new QSpinBox(panel);
+    edtMedia->setObjectName(QStringLiteral("edtMedia"));
+    edtMedia->setRange(1, 120);
+    edtMedia->setValue(3);
+    edtMargem = new QSpinBox(panel);
+    edtMargem->setObjectName(QStringLiteral("edtMargem"));
+    edtMargem->setRange(-100000, 100000);
+    edtMargem->setSuffix(QStringLiteral(" %"));
+    edtMargem->setValue(0);
+    cbAgrupamento = new QComboBox(panel);
+    cbAgrupamento->setObjectName(QStringLiteral("cbAgrupamento"));
+    for (std::string_view caption : kAgrupamentoCaptions)
+        cbAgrupamento->addItem(qs(caption));
+    cbAgrupamento->setCurrentIndex(0);
+
+    auto addLabelled = [&](int row, int column, const QString& caption, QWidget* input) {
+        auto* l = new QLabel(caption, panel);
+        l->setBuddy(input);
+        g->addWidget(l, row, column, Qt::AlignRight);
+        g->addWidget(input, row, column + 1);
+    };
+    addLabelled(0, 4, QStringLiteral("&Base de Cálculo"), cbBaseCalculo);
+    addLabelled(1, 4, QStringLiteral("Média dos Últimos &Meses"), edtMedia);
+    addLabelled(0, 6, QStringLiteral("Mar&gem"), edtMargem);
+    addLabelled(1, 6, QStringLiteral("Agr&upamento"), cbAgrupamento);
+
+    btnAplicarMargem = new QPushButton(QStringLiteral("&Aplicar Margem"), panel);
+    btnAplicarMargem->setObjectName(QStringLiteral("btnAplicarMargem"));
+    btnRecalcularMargem = new QPushButton(QStringLiteral("&Recalcular Ajustado"), panel);
+    btnRecalcularMargem->setObjectName(QStringLiteral("btnRecalcularMargem"));
+    btnAplicarPrecos = new QPushButton(QStringLiteral("Aplicar &Preços"), panel);
+    btnAplicarPrecos->setObjectName(QStringLiteral("btnAplicarPrecos"));
+    btnPreVisualizarFilhas = new QPushButton(QStringLiteral("Pré-&visualizar Filhas"), panel);
+    btnPreVisualizarFilhas->setObjectName(QStringLiteral("btnPreVisualizarFilhas"));
+    for (QPushButton* b : {btnAplicarMargem, btnRecalcularMargem, btnAplicarPrecos, btnPreVisualizarFilhas})
+        b->setAutoDefault(false);
+    g->addWidget(btnAplicarMargem, 0, 8);
+    g->addWidget(btnRecalcularMargem, 1, 8);
+    g->addWidget(btnAplicarPrecos, 0, 9);
+    g->addWidget(btnPreVisualizarFilhas, 1, 9);
+    ProgressBar1 = new QProgressBar(panel);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->hide();
+    g->addWidget(ProgressBar1, 2, 0, 1, 10);
+    g->setColumnStretch(3, 1);
+    page->addWidget(panel);
+
+    planilhaModel_ = new WorksheetModel(*ctx_, this);
+    planilhaProxy_ = new GroupingProxyModel(this);
+    planilhaProxy_->setSourceModel(planilhaModel_);
+    grdPlanilha = new BandedGrid(tbsPlanilha);
+    grdPlanilha->setObjectName(QStringLiteral("grdPlanilha"));
+    configurePlanilhaGrid(*grdPlanilha);
+    grdPlanilha->setModel(planilhaProxy_);
+    page->addWidget(grdPlanilha, 1);
+
+    planilhaView_ = std::make_unique<PlanilhaView>(ctx_->MemPlanilha, *grdPlanilha, *planilhaProxy_,
+                                                   [this](ScreenInput input) { focusInput(input); });
+    ctx_->setView(planilhaView_.get());
+    progress_ = std::make_unique<ProgressBarProgress>(*ProgressBar1);
+    exportSource_ = std::make_unique<PlanilhaExportSource>(ctx_->MemPlanilha, *grdPlanilha, *planilhaProxy_);
+    fileChooser_ = std::make_unique<QtExportFileChooser>(this);
+
+    setTabOrder(edtAlmoxarifado, edtNumeroTabela);
+    setTabOrder(edtNumeroTabela, cbBaseCalculo);
+    setTabOrder(cbBaseCalculo, edtMedia);
+    setTabOrder(edtMedia, edtMargem);
+    setTabOrder(edtMargem, cbAgrupamento);
+    setTabOrder(cbAgrupamento, btnAplicarMargem);
+    setTabOrder(btnAplicarMargem, btnRecalcularMargem);
+    setTabOrder(btnRecalcularMargem, btnAplicarPrecos);
+    setTabOrder(btnAplicarPrecos, btnPreVisualizarFilhas);
+}
+
+void TF_PrecificacaoProdutos::buildHistoricoPage() {
+    tbsHistorico = new QWidget;
+    tbsHistorico->setObjectName(QStringLiteral("tbsHistorico"));
+    pcPrincipal->addTab(tbsHistorico, QStringLiteral("  Histórico  "));
+    auto* page = new QVBoxLayout(tbsHistorico);
+    page->setContentsMargins(4, 4, 4, 4);
+
+    auto* periodo = new QHBoxLayout;
+    auto* lblPeriodo = new QLabel(QStringLiteral("&Período"), tbsHistorico);
+    Data = new PeriodoEdit(tbsHistorico);
+    Data->setObjectName(QStringLiteral("Data"));
+    lblPeriodo->setBuddy(Data);
+    auto* lblA = new QLabel(QStringLiteral("a"), tbsHistorico);
+    DataFinal = new PeriodoEdit(tbsHistorico);
+    DataFinal->setObjectName(QStringLiteral("DataFinal"));
+    periodo->addWidget(lblPeriodo);
+    periodo->addWidget(Data);
+    periodo->addWidget(lblA);
+    periodo->addWidget(DataFinal);
+    periodo->addStretch(1);
+    page->addLayout(periodo);
+
+    auto* bar = new QFrame(tbsHistorico);
+    bar->setObjectName(QStringLiteral("pnlDesfazer"));
+    bar->setAutoFillBackground(true);
+    QPalette grey = bar->palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    bar->setPalette(grey);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(4, 2, 4, 2);
+    barLayout->addStretch(1);
+    btnDesfazerAtualizacao = new QPushButton(QStringLiteral("&Desfazer Atualização"), bar);
+    btnDesfazerAtualizacao->setObjectName(QStringLiteral("btnDesfazerAtualizacao"));
+    btnDesfazerAtualizacao->setAutoDefault(false);
+    QFont bold = btnDesfazerAtualizacao->font();
+    bold.setBold(true);
+    btnDesfazerAtualizacao->setFont(bold);
+    QPalette navy = btnDesfazerAtualizacao->palette();
+    navy.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    btnDesfazerAtualizacao->setPalette(navy);
+    barLayout->addWidget(btnDesfazerAtualizacao);
+    page->addWidget(bar);
+
+    grdHistorico = new HistoricoGrid(*historyList_, tbsHistorico);
+    grdHistorico->setObjectName(QStringLiteral("grdHistorico"));
+    page->addWidget(grdHistorico, 1);
+    historicoView_ = std::make_unique<HistoricoView>(*grdHistorico, [this] {
+        if (Data->isVisible() && Data->isEnabled())
+            Data->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void TF_PrecificacaoProdutos::buildBottomPanel() {
+    pnlSelecaoRomaneios = new QFrame(ClientArea);
+    pnlSelecaoRomaneios->setObjectName(QStringLiteral("pnlSelecaoRomaneios"));
+    auto* row = new QHBoxLayout(pnlSelecaoRomaneios);
+    row->setContentsMargins(2, 2, 2, 2);
+    b_SelecionarTodos = panelButton(pnlSelecaoRomaneios, "b_SelecionarTodos", QStringLiteral("Selecionar Todos"),
+                                    QStyle::SP_DialogApplyButton);
+    b_DesmarcarTodos = panelButton(pnlSelecaoRomaneios, "b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"),
+                                   QStyle::SP_DialogResetButton);
+    b_InverterSelecao = panelButton(pnlSelecaoRomaneios, "b_InverterSelecao", QStringLiteral("Inverter Seleção"),
+                                    QStyle::SP_BrowserReload);
+    b_Expandir = panelButton(pnlSelecaoRomaneios, "b_Expandir", QStringLiteral("Expandir Ítens"), QStyle::SP_ArrowDown);
+    b_Retrair = panelButton(pnlSelecaoRomaneios, "b_Retrair", QStringLiteral("Retrair Ítens"), QStyle::SP_ArrowUp);
+    btnExportaExcel = panelButton(pnlSelecaoRomaneios, "btnExportaExcel", QStringLiteral("Exportar para Excel"),
+                                  QStyle::SP_DialogSaveButton);
+    for (QToolButton* b : {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao, b_Expandir, b_Retrair,
+                           btnExportaExcel})
+        row->addWidget(b);
+    row->addStretch(1);
+}
+
+void TF_PrecificacaoProdutos::wire() {
+    connect(edtAlmoxarifado, &common::TNumEdit::exited, this, &TF_PrecificacaoProdutos::edtAlmoxarifadoExit);
+    connect(edtAlmoxarifado, &common::TNumEdit::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers) { edtAlmoxarifadoKeyDown(key); });
+    connect(btnAlmoxarifado, &QToolButton::clicked, this, &TF_PrecificacaoProdutos::btnAlmoxarifadoClick);
+    connect(edtNumeroTabela, &common::TNumEdit::exited, this, &TF_PrecificacaoProdutos::edtNumeroTabelaExit);
+    connect(edtNumeroTabela, &common::TNumEdit::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers) { edtNumeroTabelaKeyDown(key); });
+    connect(btnPesquisaNumeroTabela, &QToolButton::clicked, this,
+            &TF_PrecificacaoProdutos::btnPesquisaNumeroTabelaClick);
+    connect(btnLocaliza, &QToolButton::clicked, this, &TF_PrecificacaoProdutos::btnLocalizaClick);
+    connect(cbAgrupamento, &QComboBox::activated, this, &TF_PrecificacaoProdutos::cbAgrupamentoPropertiesCloseUp);
+    connect(btnAplicarMargem, &QPushButton::clicked, this, &TF_PrecificacaoProdutos::btnAplicarMargemClick);
+    connect(btnRecalcularMargem, &QPushButton::clicked, this, &TF_PrecificacaoProdutos::btnRecalcularMargemClick);
+    connect(btnAplicarPrecos, &QPushButton::clicked, this, &TF_PrecificacaoProdutos::btnAplicarPrecosClick);
+    connect(btnPreVisualizarFilhas, &QPushButton::clicked, this,
+            &TF_PrecificacaoProdutos::btnPreVisualizarFilhasClick);
+    connect(b_SelecionarTodos, &QToolButton::clicked, this, &TF_PrecificacaoProdutos::b_SelecionarTodosClick);
+    connect(b_DesmarcarTodos, &QToolButton::clicked, this, &TF_PrecificacaoProdutos::b_DesmarcarTodosClick);
+    connect(b_InverterSelecao, &QToolButton::clicked, this, &TF_PrecificacaoProdutos::b_InverterSelecaoClick);
+    connect(b_Expandir, &QToolButton::clicked, this, &TF_PrecificacaoProdutos::b_ExpandirClick);
+    connect(b_Retrair, &QToolButton::clicked, this, &TF_PrecificacaoProdutos::b_RetrairClick);
+    connect(btnExportaExcel, &QToolButton::clicked, this, &TF_PrecificacaoProdutos::btnExportaExcelClick);
+    connect(pcPrincipal, &QTabWidget::currentChanged, this, &TF_PrecificacaoProdutos::pcPrincipalChange);
+    connect(btnDesfazerAtualizacao, &QPushButton::clicked, this,
+            &TF_PrecificacaoProdutos::btnDesfazerAtualizacaoClick);
+    connect(grdPlanilha, &BandedGrid::currentChanged, this, &TF_PrecificacaoProdutos::viewPlanilhaFocusedItemChanged);
+}
+
+// ---- inputs ------------------------------------------------------------------
+
+void TF_PrecificacaoProdutos::readInputs() {
+    ScreenInputs& in = ctx_->inputs;
+    in.edtAlmoxarifado.text = edtAlmoxarifado->text().toStdString();
+    in.edtAlmoxarifado.value = edtAlmoxarifado->Value();
+    in.edtNumeroTabela.text = edtNumeroTabela->text().toStdString();
+    in.edtNumeroTabela.value = edtNumeroTabela->Value();
+    in.cbBaseCalculo = cbBaseCalculo->currentIndex();
+    in.edtMedia = edtMedia->value();
+    in.edtMargem = edtMargem->value();
+    in.cbAgrupamento = cbAgrupamento->currentIndex();
+    in.Data = Data->dias();
+    in.DataFinal = DataFinal->dias();
+}
+
+void TF_PrecificacaoProdutos::showInputs() {
+    const ScreenInputs& in = ctx_->inputs;
+    auto setText = [](QLineEdit* e, const std::string& t) {
+        const QString text = QString::fromStdString(t);
+        if (e->text() != text)
+            e->setText(text);
+    };
+    setText(edtAlmoxarifado, in.edtAlmoxarifado.text);
+    setText(edtNumeroTabela, in.edtNumeroTabela.text);
+    lblDescAlmoxarifado->setText(QString::fromStdString(in.lblDescAlmoxarifado));
+    lblTabelaPreco->setText(QString::fromStdString(in.lblTabelaPreco));
+    Data->setDias(in.Data);
+    DataFinal->setDias(in.DataFinal);
+}
+
+void TF_PrecificacaoProdutos::focusInput(ScreenInput input) {
+    QWidget* target = nullptr;
+    switch (input) {
+    case ScreenInput::Almoxarifado: target = edtAlmoxarifado; break;
+    case ScreenInput::NumeroTabela: target = edtNumeroTabela; break;
+    case ScreenInput::Media: target = edtMedia; break;
+    case ScreenInput::Margem: target = edtMargem; break;
+    }
+    if (target && target->isVisible() && target->isEnabled())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_PrecificacaoProdutos::commitGridEdit() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && qobject_cast<QLineEdit*>(focused) &&
+        (grdPlanilha->isAncestorOf(focused) || grdHistorico->isAncestorOf(focused)))
+        focused->clearFocus();
+}
+
+template <class Fn>
+void TF_PrecificacaoProdutos::run(Fn&& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        showInputs();
+        common::showError(e.what());
+        return;
+    }
+    showInputs();
+}
+
+// ---- opening and selection ------------------------------------------------------
+
+void TF_PrecificacaoProdutos::showEvent(QShowEvent* event) {
+    common::TCF_EntryGridXE::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TF_PrecificacaoProdutos::FormShow() {
+    pcPrincipal->setCurrentWidget(tbsPlanilha);
+    readInputs();
+    run([this] { pricing::FormShow(*ctx_); });
+}
+
+void TF_PrecificacaoProdutos::edtAlmoxarifadoExit() {
+    readInputs();
+    run([this] { pricing::edtAlmoxarifadoExit(*ctx_); });
+}
+
+void TF_PrecificacaoProdutos::edtAlmoxarifadoKeyDown(int key) {
+    if (key == Qt::Key_F3)
+        btnAlmoxarifadoClick();
+}
+
+void TF_PrecificacaoProdutos::btnAlmoxarifadoClick() {
+    readInputs();
+    run([this] {
+        const LookupRequest r = AlmoxarifadoLookup();
+        common::CreateLookupDialogs(ctx_->connection, messages_);   // nothing when the module made them
+        const db::Value chosen = common::F_PesquisaGlobal7->Open(
+            r.sql, r.resultField, r.defaultField, r.defaultOperator,
+            r.wordSearch ? common::pgWordSearch : common::pgSingle, r.orderField);
+        AlmoxarifadoEscolhido(*ctx_, chosen);
+    });
+}
+
+void TF_PrecificacaoProdutos::edtNumeroTabelaExit() {
+    readInputs();
+    run([this] { pricing::edtNumeroTabelaExit(*ctx_); });
+}
+
+void TF_PrecificacaoProdutos::edtNumeroTabelaKeyDown(int key) {
+    if (key == Qt::Key_F3)
+        btnPesquisaNumeroTabelaClick();
+}
+
+void TF_PrecificacaoProdutos::btnPesquisaNumeroTabelaClick() {
+    readInputs();
+    run([this] {
+        const std::optional<LookupRequest> r = NumeroTabelaLookup(*ctx_);
+        showInputs();
+        if (!r)
+            return;
+        common::CreateLookupDialogs(ctx_->connection, messages_);
+        const db::Value chosen = common::F_PesquisaGlobal7->Open(
+            r->sql, r->resultField, r->defaultField, r->defaultOperator,
+            r->wordSearch ? common::pgWordSearch : common::pgSingle, r->orderField);
+        NumeroTabelaEscolhida(*ctx_, chosen);
+    });
+}
+
+// ---- the toolbar's search ---------------------------------------------------------
+
+void TF_PrecificacaoProdutos::btnLocalizaClick() {
+    commitGridEdit();
+    readInputs();
+    if (pcPrincipal->currentWidget() != tbsPlanilha) {
+        run([this] { history::LocalizaHistorico(*ctx_, *historyList_, *historicoView_); });
+        return;
+    }
+    bool loaded = false;
+    run([&] { loaded = CarregaPlanilha(*ctx_); });
+    if (loaded) {
+        AtualizaBotoes();
+        focusFirstRow();
+    }
+}
+
+void TF_PrecificacaoProdutos::focusFirstRow() {
+    const std::vector<int> rows = planilhaProxy_->admittedSourceRows();
+    if (rows.empty())
+        return;
+    grdPlanilha->setCurrentIndex(
+        planilhaProxy_->mapFromSource(rows.front(), index(WorksheetField::DESCRICAO_PRODUTO)));
+}
+
+void TF_PrecificacaoProdutos::cbAgrupamentoPropertiesCloseUp() {
+    readInputs();
+    run([this] { Reagrupa(*ctx_); });
+}
+
+// ---- parameter panel -----------------------------------------------------------
+
+void TF_PrecificacaoProdutos::btnAplicarMargemClick() {
+    commitGridEdit();
+    readInputs();
+    run([this] { AplicaMargem(*ctx_); });
+}
+
+void TF_PrecificacaoProdutos::btnRecalcularMargemClick() {
+    commitGridEdit();
+    readInputs();
+    run([this] { RecalculaAjustado(*ctx_); });
+}
+
+void TF_PrecificacaoProdutos::btnAplicarPrecosClick() {
+    commitGridEdit();
+    readInputs();
+    run([this] {
+        BusyCursor busy;
+        pricing::btnAplicarPrecosClick(*ctx_, *evaluator_, *progress_);
+    });
+    ProgressBar1->hide();
+}
+
+void TF_PrecificacaoProdutos::btnPreVisualizarFilhasClick() {
+    commitGridEdit();
+    readInputs();
+    run([this] { PreVisualizarFilhas(*ctx_, *evaluator_, this); });
+}
+
+// ---- worksheet grid ---------------------------------------------------------------
+
+void TF_PrecificacaoProdutos::viewPlanilhaFocusedItemChanged(const QModelIndex& current, const QModelIndex& previous) {
+    Worksheet& w = ctx_->MemPlanilha;
+    const int row = planilhaProxy_->mapToSourceRow(current);
+    const int previousRow = planilhaProxy_->mapToSourceRow(previous);
+    run([&] {
+        if (row != previousRow || current.parent() != previous.parent()) {
+            // Another row: the worksheet follows, posting the row left.
+            if (row >= 0)
+                w.setCurrentRow(row);
+            else if (w.editing())
+                w.post();
+            return;
+        }
+        if (previous.column() == index(WorksheetField::MARGEM) && current.column() != previous.column() &&
+            w.editing())
+            RecalculaLinha(*ctx_, true);
+    });
+}
+
+// ---- bottom panel ------------------------------------------------------------------
+
+void TF_PrecificacaoProdutos::b_SelecionarTodosClick() {
+    commitGridEdit();
+    run([this] { MarcaTodos(*ctx_, 1); });
+}
+
+void TF_PrecificacaoProdutos::b_DesmarcarTodosClick() {
+    commitGridEdit();
+    run([this] { MarcaTodos(*ctx_, 0); });
+}
+
+void TF_PrecificacaoProdutos::b_InverterSelecaoClick() {
+    commitGridEdit();
+    run([this] { InverteSelecao(*ctx_); });
+}
+
+void TF_PrecificacaoProdutos::b_ExpandirClick() {
+    if (pcPrincipal->currentWidget() == tbsPlanilha)
+        grdPlanilha->expandAll();
+    else
+        grdHistorico->expandAll();
+}
+
+void TF_PrecificacaoProdutos::b_RetrairClick() {
+    if (pcPrincipal->currentWidget() == tbsPlanilha)
+        grdPlanilha->collapseAll();
+    else
+        grdHistorico->collapseAll();
+}
+
+void TF_PrecificacaoProdutos::btnExportaExcelClick() {
+    commitGridEdit();
+    run([this] { data::ExportaGridExcel(*exportSource_, *fileChooser_, messages_); });
+}
+
+// ---- history page ----------------------------------------------------------------
+
+void TF_PrecificacaoProdutos::pcPrincipalChange() {
+    const bool planilha = pcPrincipal->currentWidget() == tbsPlanilha;
+    b_SelecionarTodos->setVisible(planilha);
+    b_DesmarcarTodos->setVisible(planilha);
+    b_InverterSelecao->setVisible(planilha);
+}
+
+void TF_PrecificacaoProdutos::btnDesfazerAtualizacaoClick() {
+    readInputs();
+    run([this] {
+        BusyCursor busy;
+        history::btnDesfazerAtualizacaoClick(*ctx_, *historyList_, *historicoView_, *evaluator_);
+    });
+}
+
+// Enter moves from cell to cell inside the grids (the grids handle it);
+// anywhere else it moves to the next control.
+bool TF_PrecificacaoProdutos::FormKeyPress(QKeyEvent* event) {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && (grdPlanilha->isAncestorOf(focused) || grdHistorico->isAncestorOf(focused)))
+        return false;
+    return common::TCF_EntryGridXE::FormKeyPress(event);
+}
+
+}  // namespace pricing::ui

@@ -1,0 +1,97 @@
+#pragma once
+// A pricing screen on a private copy of the small demo database, connected
+// as the module connects (role, national-language parameters, company 1),
+// shown and active, with a script for its modal windows.
+#include "ModalScript.h"
+#include "common/PesquisaGlobal.h"
+#include "data/GlobalLibrary.h"
+#include "platform/db/Statement.h"
+#include "platform/text/FormatSettings.h"
+#include "pricing/ui/TF_PrecificacaoProdutos.h"
+#include "support/DemoDb.h"
+
+#include <QDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace testsupport {
+
+class ScreenSession {
+public:
+    ScreenSession() : demo(copySmallDemo()) {
+        saved_ = text::formatSettings();
+        text::setFormatSettings(text::FormatSettings::brazilian());
+        library.setRolePassword(demo.settings.rolePassword);
+        data::HostSettings host;
+        host.serverName = demo.settings.folder;
+        host.userName = demo.settings.user;
+        host.password = demo.settings.password;
+        host.defaultCompany = "1";
+        library.Connect(host);
+        common::CreateLookupDialogs(library.DBXConnection, common::QtMessages::instance());
+    }
+    ~ScreenSession() {
+        screen.reset();
+        common::DestroyLookupDialogs();
+        text::setFormatSettings(saved_);
+    }
+
+    // Creates and shows the screen (FormShow runs), waits until it is active.
+    pricing::ui::TF_PrecificacaoProdutos& open() {
+        screen = std::make_unique<pricing::ui::TF_PrecificacaoProdutos>(library.DBXConnection);
+        screen->resize(1400, 800);
+        screen->show();
+        screen->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        return *screen;
+    }
+
+    // One value read on the same database.
+    db::Value scalar(const std::string& sql, const std::string& param = {}, double value = 0) {
+        db::Statement q(library.DBXConnection);
+        q.setText(sql);
+        if (!param.empty())
+            q.paramByName(param).setFloat(value);
+        q.open();
+        return q.isEmpty() ? db::Value() : q.field(0).value();
+    }
+
+    // Waits until the script has no handler left and no modal window shows.
+    // The screen is made active again, as the window manager would after a
+    // message box.
+    bool settle(int timeoutMs = 10000) {
+        if (!QTest::qWaitFor([this] { return modals.idle() && !QApplication::activeModalWidget(); }, timeoutMs))
+            return false;
+        if (screen && QApplication::activeWindow() != screen.get()) {
+            screen->activateWindow();
+            // Not every platform plugin activates on request; the checks that follow tell.
+            (void)QTest::qWaitFor([this] { return QApplication::activeWindow() == screen.get(); }, 2000);
+        }
+        return true;
+    }
+
+    DemoCopy demo;
+    data::TGlobal_Library library;
+    ModalScript modals;
+    std::unique_ptr<pricing::ui::TF_PrecificacaoProdutos> screen;
+
+private:
+    text::FormatSettings saved_;
+};
+
+// Saves a picture of `w` as <build>/artifacts/<name>.png and returns its path.
+inline QString saveArtifact(QWidget& w, const QString& name) {
+    QString build = qEnvironmentVariable("PREC_BUILD_DIR");
+    if (build.isEmpty())
+        build = QStringLiteral(PREC_BINARY_DIR);
+    const QString dir = build + QStringLiteral("/artifacts");
+    QDir().mkpath(dir);
+    QApplication::processEvents();   // pending layouts, as the event loop would run them
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    w.grab().save(path);
+    return path;
+}
+
+}  // namespace testsupport
