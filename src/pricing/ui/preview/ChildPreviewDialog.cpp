@@ -3,6 +3,7 @@
 #include "data/export/GridExport.h"
 #include "pricing/Progress.h"
 #include "pricing/apply/ApplyPrices.h"
+#include "pricing/ui/QtExportFileChooser.h"
 #include "pricing/ui/preview/FormulaCheckDialog.h"
 #include "pricing/ui/preview/PreviewExportSource.h"
 #include "pricing/ui/preview/PreviewFilterProxy.h"
@@ -10,7 +11,6 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,27 +23,6 @@
 namespace pricing::ui {
 
 namespace {
-
-class SystemSaveDialog final : public data::ExportFileChooser {
-public:
-    explicit SystemSaveDialog(QWidget* parent) : parent_(parent) {}
-    std::string chooseSaveFile(const data::SaveFileDialogOptions& options) override {
-        // "Excel|*.xls" in the dialog's own notation.
-        QString filter = QString::fromStdString(options.filter);
-        const int bar = filter.indexOf(QLatin1Char('|'));
-        if (bar >= 0)
-            filter = filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
-        QFileDialog::Options flags;
-        if (!options.overwritePrompt)
-            flags |= QFileDialog::DontConfirmOverwrite;
-        return QFileDialog::getSaveFileName(parent_, QString::fromStdString(options.title), {}, filter, nullptr,
-                                            flags)
-            .toStdString();
-    }
-
-private:
-    QWidget* parent_;
-};
 
 // The application's child-table progress in the dialog's bar.
 class BarProgress final : public Progress {
@@ -75,7 +54,7 @@ ChildPreviewDialog::ChildPreviewDialog(PricingContext& ctx, children::ChildPrice
     proxy_ = new PreviewFilterProxy(this);
     proxy_->setSourceModel(model_);
     if (!chooser)
-        ownChooser_ = std::make_unique<SystemSaveDialog>(this);
+        ownChooser_ = std::make_unique<QtExportFileChooser>(this);
     chooser_ = chooser ? chooser : ownChooser_.get();
 
     auto* layout = new QVBoxLayout(this);
