@@ -22,7 +22,8 @@ using pricing::AcaoPrevia;
 namespace {
 
 // Every row of every table of every database file in `folder`, as text,
-// read through a connection of its own (what is committed).
+// read through a connection of its own (what is committed). The server's
+// sequences are rows of SYSTEM.db, so a sequence value taken shows here too.
 std::map<std::string, std::vector<std::string>> dumpDatabase(const std::string& folder) {
     std::map<std::string, std::vector<std::string>> dump;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
