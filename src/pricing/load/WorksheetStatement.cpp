@@ -185,7 +185,9 @@ std::string WorksheetSql() {
                   JOIN TABLE(KALDO_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_COMERCIAL_DISPONIVEL(:codigo_almoxarifado, IT.CODIGO_MATERIAL, TRUNC(SYSDATE), TRUNC(SYSDATE))) SC
                     ON SC.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
                    AND SC.CODIGO_EMPRESA IN (select codigo_empresa from kaldo.empresas_permitidas)
-                  LEFT JOIN TABLE(KALDO_MAT.PPL_CONTA_CORRENTE_ESTOQUE.FNC_CONTA_CORRENTE_ESTOQUE(TRUNC(SYSDATE), TRUNC(SYSDATE), 1, USER, 0, :codigo_almoxarifado)) CC
+                  LEFT JOIN (/* the warehouse's stock ledger of the day, one call for all items */
+                    SELECT CCE.CODIGO_MATERIAL
+                      FROM TABLE(KALDO_MAT.PPL_CONTA_CORRENTE_ESTOQUE.FNC_CONTA_CORRENTE_ESTOQUE(TRUNC(SYSDATE), TRUNC(SYSDATE), 1, USER, 0, :codigo_almoxarifado)) CCE) CC
                     ON CC.CODIGO_MATERIAL = IT.CODIGO_MATERIAL
                  GROUP BY IT.CODIGO_EMPRESA, IT.CODIGO_FAMILIA, IT.DESCRICAO_FAMILIA,
                           IT.CODIGO_LINHA, IT.DESCRICAO_LINHA,
