@@ -8,9 +8,10 @@ namespace pricing {
 //   A   per item: the sums over its availability rows (in transit,
 //       requested) and the per-item figures (costs, purchases), each
 //       computed once for the item;
-//   FD  the company's sales of the period summed per product and invoice day;
-//   VP  those days summed per product, by weight and by units, over the
-//       period and over each of the three weeks;
+//   VP  the company's invoice lines of the period summed per product, by
+//       weight and by units, over the period and over each of the three
+//       weeks (a day's quantity is the sum of its lines, so summing the
+//       lines gives the sum over the sale days);
 //   S   per item: its sales by its unit;
 //   V   the base by the base code;
 //   M   stock and volume by the company's stock rule, the current margin;
@@ -18,7 +19,8 @@ namespace pricing {
 // D is TRUNC(SYSDATE); a month counts as 30 days. The per-item functions sit
 // in the grouped layer A so that each runs once per item: above it, a column
 // may be repeated in several expressions without calling anything again.
-// Sales are summed per product before they meet the items.
+// Sales are summed per product before they meet the items; the day's stock
+// ledger is read once for all items.
 std::string WorksheetSql() {
     return R"SQL(SELECT M.SELECIONA,
        M.CODIGO_EMPRESA,
