@@ -81,6 +81,7 @@ struct Sheet {
         model = std::make_unique<WorksheetModel>(ctx);
         proxy = std::make_unique<ui::GroupingProxyModel>();
         proxy->setSourceModel(model.get());
+        proxy->setGroupValuesFixed(true);
         grid = std::make_unique<ui::BandedGrid>();
         ui::configurePlanilhaGrid(*grid);
         grid->setModel(proxy.get());
@@ -96,13 +97,17 @@ struct Sheet {
     ~Sheet() { ctx.setView(nullptr); }
 };
 
+// Built on first use; released before the application object goes.
+std::unique_ptr<Sheet> gridSheet_, bareSheet_;
 Sheet& gridSheet() {
-    static Sheet sheet(true);
-    return sheet;
+    if (!gridSheet_)
+        gridSheet_ = std::make_unique<Sheet>(true);
+    return *gridSheet_;
 }
 Sheet& bareSheet() {
-    static Sheet sheet(false);
-    return sheet;
+    if (!bareSheet_)
+        bareSheet_ = std::make_unique<Sheet>(false);
+    return *bareSheet_;
 }
 Sheet& sheetFor(const benchmark::State& state) { return state.range(0) ? gridSheet() : bareSheet(); }
 
@@ -156,8 +161,43 @@ void BM_RolarPagina(benchmark::State& state) {
     state.SetLabel("rows per page: " + std::to_string(bar->pageStep()));
 }
 
+// What a load costs the grid beyond the statement: the tree built again over
+// every row, every group expanded in the three views (here by regrouping,
+// which does the same work).
+void BM_Reagrupar(benchmark::State& state) {
+    Sheet& s = gridSheet();
+    bool linha = true;
+    for (auto _ : state) {
+        s.view->setGrouping(linha ? Grouping::Linha : Grouping::FamiliaGrupo);
+        s.view->expandAll();
+        linha = !linha;
+    }
+    s.view->setGrouping(Grouping::FamiliaGrupo);
+    s.view->expandAll();
+}
+
+void BM_AjustarColunas(benchmark::State& state) {
+    Sheet& s = gridSheet();
+    for (auto _ : state)
+        s.view->fitColumns();
+}
+
+// A filter typed on "Descrição" and cleared: the tree rebuilt twice.
+void BM_Filtrar(benchmark::State& state) {
+    Sheet& s = gridSheet();
+    for (auto _ : state) {
+        s.grid->setFilterText(index(F::DESCRICAO_PRODUTO), "NUMERO 12");
+        if (s.proxy->admittedCount() == 0)
+            state.SkipWithError("the filter admitted nothing");
+        s.grid->clearFilters();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_Reagrupar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AjustarColunas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filtrar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelecionarTodos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InverterSelecao)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AplicarMargem)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -171,5 +211,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gridSheet_.reset();
+    bareSheet_.reset();
     return 0;
 }

@@ -61,6 +61,8 @@ public:
             r.valor = value;
         else if (index.column() == Seleciona)
             r.seleciona = value.toDouble();
+        else if (index.column() == Grupo)
+            r.grupo = value.toString();
         else
             return false;
         ++writes;
@@ -81,6 +83,10 @@ public:
         static const QStringList captions = {"Família", "Grupo", "Código", "Descrição", "Valor", ""};
         return captions.value(section);
     }
+
+    // Tells that a whole row changed, as a model does that cannot say which
+    // of its fields did.
+    void touchRow(int r) { emit dataChanged(index(r, 0), index(r, ColumnCount - 1)); }
 
     int writes = 0;
 

@@ -106,6 +106,36 @@ TEST_F(GroupingProxyTest, ChangesAreHeldBackWhileSuspended) {
     EXPECT_EQ(proxy.mapFromSource(5, TinyTable::Valor).data().toString(), "1,0000");
 }
 
+TEST_F(GroupingProxyTest, WholeRowChangesRegroupOnlyWhenAGroupValueChanged) {
+    groupByFamilyAndGroup();
+    QSignalSpy reset(&proxy, &QAbstractItemModel::modelReset);
+    proxy.suspend();
+    for (int r = 0; r < table.rowCount(); ++r)
+        table.touchRow(r);
+    proxy.resume();
+    EXPECT_EQ(reset.count(), 0);
+
+    proxy.suspend();
+    table.setData(table.index(5, TinyTable::Grupo), "Arroz", Qt::EditRole);
+    table.touchRow(5);
+    proxy.resume();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(caption(proxy.index(0, 0, proxy.index(1, 0))), "Grupo: Arroz (4 itens)");
+
+    table.setData(table.index(5, TinyTable::Grupo), QString::fromUtf8("Feijão"), Qt::EditRole);   // not suspended
+    proxy.flushPendingRefilter();
+    EXPECT_EQ(caption(proxy.index(0, 0, proxy.index(1, 0))), "Grupo: Arroz (3 itens)");
+}
+
+TEST_F(GroupingProxyTest, SuspendedChangesUnderAFilterRefilterOnResume) {
+    proxy.setFilter(TinyTable::Seleciona, ColumnFilter::parse("1", 0));
+    proxy.suspend();
+    table.setData(table.index(2, TinyTable::Seleciona), 1.0, Qt::EditRole);
+    EXPECT_EQ(proxy.admittedSourceRows(), (std::vector<int>{3, 8}));   // held back
+    proxy.resume();
+    EXPECT_EQ(proxy.admittedSourceRows(), (std::vector<int>{2, 3, 8}));
+}
+
 TEST_F(GroupingProxyTest, UnsuspendedChangeIsPassedOnForItsRow) {
     groupByFamilyAndGroup();
     QSignalSpy changed(&proxy, &QAbstractItemModel::dataChanged);

@@ -39,6 +39,7 @@ protected:
         testsupport::fillWorksheet(ctx.MemPlanilha);
         model = std::make_unique<WorksheetModel>(ctx);
         proxy.setSourceModel(model.get());
+        proxy.setGroupValuesFixed(true);
         tester = std::make_unique<QAbstractItemModelTester>(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
         configurePlanilhaGrid(grid);
         grid.setModel(&proxy);

@@ -216,6 +216,7 @@ void TF_PrecificacaoProdutos::buildPlanilhaPage() {
     planilhaModel_ = new WorksheetModel(*ctx_, this);
     planilhaProxy_ = new GroupingProxyModel(this);
     planilhaProxy_->setSourceModel(planilhaModel_);
+    planilhaProxy_->setGroupValuesFixed(true);   // family, group and line are read-only
     grdPlanilha = new BandedGrid(tbsPlanilha);
     grdPlanilha->setObjectName(QStringLiteral("grdPlanilha"));
     configurePlanilhaGrid(*grdPlanilha);

@@ -685,8 +685,9 @@ void BandedGrid::suspendDisplay() {
 void BandedGrid::resumeDisplay() {
     if (suspendDepth_ == 0)
         return;
+    // The views are repainted whole below: the model need not list its changes.
     if (model_)
-        model_->resume();
+        model_->resume(/*announceChanges=*/false);
     if (--suspendDepth_ == 0)
         for (QTreeView* v : views_) {
             v->setUpdatesEnabled(true);

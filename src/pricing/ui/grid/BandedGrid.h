@@ -107,7 +107,8 @@ public:
     void clearFilters();
     QString filterSummary() const;
 
-    // Nests: views stop repainting and the model holds back its changes.
+    // Nests: views stop repainting and the model holds back its changes; the
+    // last resume repaints the views whole.
     void suspendDisplay();
     void resumeDisplay();
 

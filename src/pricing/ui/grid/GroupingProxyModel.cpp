@@ -95,6 +95,8 @@ bool GroupingProxyModel::passes(int row) const {
 }
 
 void GroupingProxyModel::rebuildStructure() {
+    heldRows_.clear();   // row numbers of the old tree
+    heldRowMark_.clear();
     nodes_.clear();
     nodes_.emplace_back();
     leafNode_.clear();
@@ -320,7 +322,7 @@ QVariant GroupingProxyModel::headerData(int section, Qt::Orientation orientation
 }
 
 bool GroupingProxyModel::decidesStructure(int column) const {
-    return filters_.contains(column) || groupColumns_.contains(column);
+    return filters_.contains(column) || (!groupValuesFixed_ && groupColumns_.contains(column));
 }
 
 void GroupingProxyModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
@@ -331,18 +333,45 @@ void GroupingProxyModel::sourceDataChanged(const QModelIndex& topLeft, const QMo
         structural = decidesStructure(c);
     if (suspendDepth_ > 0) {
         heldChanges_ = true;
-        heldRefilter_ = heldRefilter_ || structural;
+        if (structural) {
+            if (heldRowMark_.size() != leafNode_.size())
+                heldRowMark_.assign(leafNode_.size(), 0);
+            for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
+                if (r < static_cast<int>(heldRowMark_.size()) && !heldRowMark_[r]) {
+                    heldRowMark_[r] = 1;
+                    heldRows_.push_back(r);
+                }
+        }
         return;
     }
-    if (structural) {
-        scheduleRefilter();
-        return;
-    }
+    if (structural)
+        for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
+            if (!rowStillFits(r)) {
+                scheduleRefilter();
+                return;
+            }
     for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
         const QModelIndex first = mapFromSource(r, topLeft.column());
         if (first.isValid())
             emit dataChanged(first, mapFromSource(r, bottomRight.column()));
     }
+}
+
+bool GroupingProxyModel::rowStillFits(int row) const {
+    if (row < 0 || row >= static_cast<int>(leafNode_.size()))
+        return false;
+    const bool admitted = leafNode_[row] >= 0;
+    if (!filters_.isEmpty() && passes(row) != admitted)
+        return false;
+    if (!admitted || groupValuesFixed_)
+        return true;
+    int node = leafNode_[row];
+    for (int level = static_cast<int>(groupColumns_.size()) - 1; level >= 0; --level) {
+        if (source_->index(row, groupColumns_[level]).data(Qt::DisplayRole).toString() != nodes_[node].value)
+            return false;
+        node = nodes_[node].parent;
+    }
+    return true;
 }
 
 // A re-filter started from inside a view's own event (a ticked check box)
@@ -369,15 +398,16 @@ void GroupingProxyModel::emitAllDataChanged() {
 
 void GroupingProxyModel::suspend() { ++suspendDepth_; }
 
-void GroupingProxyModel::resume() {
+void GroupingProxyModel::resume(bool announceChanges) {
     if (suspendDepth_ == 0 || --suspendDepth_ > 0)
         return;
-    const bool refilter = heldRefilter_;
-    const bool changes = heldChanges_;
-    heldChanges_ = heldRefilter_ = false;
+    const bool changes = std::exchange(heldChanges_, false);
+    const std::vector<int> rows = std::exchange(heldRows_, {});
+    heldRowMark_.clear();
+    const bool refilter = std::any_of(rows.begin(), rows.end(), [this](int r) { return !rowStillFits(r); });
     if (refilter)
         rebuild();
-    else if (changes)
+    else if (changes && announceChanges)
         emitAllDataChanged();
 }
 

@@ -9,9 +9,10 @@
 //
 // Signals: setGroupColumns, setFilter and clearFilters reset the model (the
 // owner of the views keeps their expansion); a source dataChanged is passed
-// on per row, or re-filters (reset, deferred to the event loop) when a
-// changed value decides a filter. While suspended, dataChanged is held back
-// and passed on once by the last resume.
+// on per row, or re-filters (reset, deferred to the event loop) when the
+// changed row no longer belongs where it is (it now passes or fails a
+// filter, or its group values changed). While suspended, dataChanged is held
+// back and the changed rows are looked at once by the last resume.
 #include "pricing/ui/grid/ColumnFilter.h"
 
 #include <QAbstractItemModel>
@@ -39,6 +40,10 @@ public:
 
     void setGroupColumns(const QList<int>& sourceColumns);
     const QList<int>& groupColumns() const { return groupColumns_; }
+    // Declares that the source never changes a grouping value of a row
+    // between its resets (the worksheet's grouping fields are read-only), so
+    // changed rows are checked against the filters only. Off by default.
+    void setGroupValuesFixed(bool fixed) { groupValuesFixed_ = fixed; }
 
     // An inactive filter removes the column's filter.
     void setFilter(int column, const ColumnFilter& filter);
@@ -61,7 +66,12 @@ public:
     QString groupKey(const QModelIndex& index) const;
 
     void suspend();
-    void resume();
+    // The last resume passes the held-back changes on: a reset when a
+    // changed row moved in or out of the filter (or changed group), else one
+    // dataChanged per innermost group, unless `announceChanges` is false: the
+    // caller then repaints its views itself (a view's dataChanged over a
+    // hundred thousand rows costs more than the changes did).
+    void resume(bool announceChanges = true);
     bool suspended() const { return suspendDepth_ > 0; }
 
     // QAbstractItemModel
@@ -102,6 +112,8 @@ private:
     void emitAllDataChanged();
     void scheduleRefilter();
     bool decidesStructure(int column) const;
+    // The row is still admitted (or not) as it was, under the same groups.
+    bool rowStillFits(int sourceRow) const;
 
     QAbstractItemModel* source_ = nullptr;
     QList<int> groupColumns_;
@@ -112,9 +124,11 @@ private:
     int admittedCount_ = 0;
     int suspendDepth_ = 0;
     bool heldChanges_ = false;
-    bool heldRefilter_ = false;
+    std::vector<int> heldRows_;        // rows changed while suspended, to be looked at
+    std::vector<char> heldRowMark_;
     bool refilterPending_ = false;
     bool resetting_ = false;
+    bool groupValuesFixed_ = false;
 };
 
 }  // namespace pricing::ui
