@@ -69,6 +69,7 @@ TEST_F(HistoricoGridTest, ProductRowsBeneathTheirApplication) {
             continue;
         }
         ASSERT_NE(detail, nullptr);
+        QAbstractItemModelTester productTester(detail->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         ASSERT_EQ(detail->model()->rowCount(), static_cast<int>(rows.size()));
         const auto& first = list.products()[rows.front()];
         EXPECT_EQ(detail->model()->index(0, HistoricoProdutoModel::DESCRICAO_PRODUTO).data().toString().toStdString(),

@@ -41,6 +41,8 @@ protected:
         proxy.setSourceModel(model.get());
         proxy.setGroupValuesFixed(true);
         tester = std::make_unique<QAbstractItemModelTester>(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        sourceTester = std::make_unique<QAbstractItemModelTester>(model.get(),
+                                                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
         configurePlanilhaGrid(grid);
         grid.setModel(&proxy);
         view = std::make_unique<PlanilhaView>(ctx.MemPlanilha, grid, proxy,
@@ -79,7 +81,7 @@ protected:
     PricingContext ctx;
     std::unique_ptr<WorksheetModel> model;
     GroupingProxyModel proxy;
-    std::unique_ptr<QAbstractItemModelTester> tester;
+    std::unique_ptr<QAbstractItemModelTester> tester, sourceTester;
     BandedGrid grid;
     std::unique_ptr<PlanilhaView> view;
     std::vector<ScreenInput> focused;

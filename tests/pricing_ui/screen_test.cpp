@@ -429,16 +429,27 @@ TEST(PricingScreen, ExportWritesTheWorksheetFromTheHistoryPage) {
     EXPECT_GT(written.size(), 10000);
 }
 
-TEST(PricingScreen, HistorySearchRefusesAnInvertedPeriod) {
+TEST(PricingScreen, HistorySearchRefusesAnEmptyOrInvertedPeriod) {
     ScreenSession s;
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     screen.pcPrincipal->setCurrentWidget(screen.tbsHistorico);
+    // Emptied by the keyboard: the whole text selected, then Delete.
+    click(screen.DataFinal);
+    QTest::keyClick(screen.DataFinal, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(screen.DataFinal, Qt::Key_Delete);
+    EXPECT_EQ(screen.DataFinal->dias(), 0);
+    s.modals.answerOk();
+    click(screen.btnLocaliza);
+    ASSERT_TRUE(s.settle());
+    EXPECT_EQ(s.modals.texts(), std::vector<std::string>{"Data Inicial e Data Final não podem ser nulas!"});
+    EXPECT_EQ(screen.focusWidget(), screen.Data);
+
     screen.DataFinal->setDias(screen.Data->dias() - 1);
     s.modals.answerOk();
     click(screen.btnLocaliza);
     ASSERT_TRUE(s.settle());
-    EXPECT_EQ(s.modals.texts(), std::vector<std::string>{"Data inicial não pode ser maior que a final!"});
+    EXPECT_EQ(s.modals.texts().back(), "Data inicial não pode ser maior que a final!");
     EXPECT_EQ(screen.focusWidget(), screen.Data);
     EXPECT_FALSE(screen.historico().isOpen());
 }

@@ -600,11 +600,11 @@ void TF_PrecificacaoProdutos::btnDesfazerAtualizacaoClick() {
     });
 }
 
-// Enter moves from cell to cell inside the grids (the grids handle it);
-// anywhere else it moves to the next control.
+// Enter moves from cell to cell inside the worksheet grid (the grid handles
+// it, in its editors too); anywhere else it moves to the next control.
 bool TF_PrecificacaoProdutos::FormKeyPress(QKeyEvent* event) {
     QWidget* focused = QApplication::focusWidget();
-    if (focused && (grdPlanilha->isAncestorOf(focused) || grdHistorico->isAncestorOf(focused)))
+    if (focused && grdPlanilha->isAncestorOf(focused))
         return false;
     return common::TCF_EntryGridXE::FormKeyPress(event);
 }
