@@ -118,6 +118,21 @@ TEST_F(History, ListsTheDaysEntriesWithTheirProducts) {
     EXPECT_EQ(entryOf(id), -1);
 }
 
+TEST_F(History, PeriodComparesDaysOnly) {
+    const double id = applyPrices(1, 2);
+    // Applied at 23:59 on the last day; the editors carry a time of day too.
+    exec(conn(), "UPDATE KALDO_VEN.HISTORICO_PRECIFICACAO SET DATA = :D WHERE ID_HISTORICO_PRECIFICACAO = :H",
+         {{"D", db::Value::dateTime(today_ + 1 + 1439.0 / 1440)}, {"H", num(id)}});
+    ctx_->inputs.Data = today_ + 0.75;
+    ctx_->inputs.DataFinal = today_ + 1 + 0.25;
+    ASSERT_TRUE(history::LocalizaHistorico(*ctx_, list_, view_));
+    EXPECT_GE(entryOf(id), 0);
+    ctx_->inputs.Data = today_ + 2;
+    ctx_->inputs.DataFinal = today_ + 2;
+    ASSERT_TRUE(history::LocalizaHistorico(*ctx_, list_, view_));
+    EXPECT_EQ(entryOf(id), -1);
+}
+
 TEST_F(History, FlagReadsNaoWithoutChildRows) {
     exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET SEQUENCIAL_TABELA_BASE = NULL WHERE SEQUENCIAL_TABELA_BASE = :R",
          {{"R", num(t_.ref)}});
