@@ -7,6 +7,7 @@
 // The database is built once into bench/data/large (git-ignored) and copied
 // for every run, so the shared copy is never changed.
 // Run: build/bench_apply
+#include "data/DbHelpers.h"
 #include "data/GlobalLibrary.h"
 #include "data/HostSettings.h"
 #include "data/ModuleSettings.h"
@@ -36,23 +37,28 @@ constexpr int kRows = 10000;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Counts the statements that commit: PL/SQL blocks and single deletions.
+// Counts the statements that commit (PL/SQL blocks and single deletions) and
+// the sequence values taken (each NEXTVAL in a statement).
 class CountingDriver : public db::Driver {
 public:
     explicit CountingDriver(std::shared_ptr<db::Driver> inner) : inner_(std::move(inner)) {}
     std::unique_ptr<db::Session> connect(const db::ParamList& params) override {
-        return std::make_unique<Session>(inner_->connect(params), writes);
+        return std::make_unique<Session>(inner_->connect(params), writes, sequenceValues);
     }
     std::atomic<long> writes{0};
+    std::atomic<long> sequenceValues{0};
 
 private:
     class Session : public db::Session {
     public:
-        Session(std::unique_ptr<db::Session> inner, std::atomic<long>& writes) : inner_(std::move(inner)), writes_(writes) {}
+        Session(std::unique_ptr<db::Session> inner, std::atomic<long>& writes, std::atomic<long>& sequenceValues)
+            : inner_(std::move(inner)), writes_(writes), sequenceValues_(sequenceValues) {}
         std::unique_ptr<db::Cursor> run(const std::string& sql, const db::BindList& binds,
                                         std::int64_t* rowsAffected) override {
             if (sql.rfind("BEGIN", 0) == 0 || sql.rfind("DELETE", 0) == 0)
                 ++writes_;
+            if (sql.find(".NEXTVAL") != std::string::npos)
+                ++sequenceValues_;
             return inner_->run(sql, binds, rowsAffected);
         }
         void beginTransaction() override { inner_->beginTransaction(); }
@@ -62,6 +68,7 @@ private:
     private:
         std::unique_ptr<db::Session> inner_;
         std::atomic<long>& writes_;
+        std::atomic<long>& sequenceValues_;
     };
     std::shared_ptr<db::Driver> inner_;
 };
@@ -186,10 +193,11 @@ void BM_ApplyPrices(benchmark::State& state) {
     pricing::children::FormulaPriceEvaluator formulas(messages);
     TimedEvaluator evaluator(formulas);
     TimedProgress progress;
-    Clock::duration applyTime{}, boundTime{};
-    long writes = 0;
+    Clock::duration applyTime{}, boundTime{}, sequenceTime{};
+    long writes = 0, sequenceValues = 0;
     for (auto _ : state) {
         counter->writes = 0;
+        counter->sequenceValues = 0;
         const auto t0 = Clock::now();
         if (!pricing::btnAplicarPrecosClick(ctx, evaluator, progress)) {
             state.SkipWithError("the application was refused");
@@ -197,6 +205,7 @@ void BM_ApplyPrices(benchmark::State& state) {
         }
         applyTime = Clock::now() - t0;
         writes = counter->writes;
+        sequenceValues = counter->sequenceValues;
 
         // The lower bound: as many single-row committed transactions, on the same files.
         db::Statement one(conn);
@@ -204,10 +213,18 @@ void BM_ApplyPrices(benchmark::State& state) {
         const auto t1 = Clock::now();
         for (long i = 0; i < writes; ++i) {
             one.paramByName("K").setFloat(keys[static_cast<size_t>(i) % keys.size()]);
-            one.paramByName("P").setFloat(1 + static_cast<double>(i % 1000) / 100);
+            // A new price every time: a write that changes nothing would commit nothing.
+            one.paramByName("P").setFloat(1 + static_cast<double>(i) / 10000);
             one.execSQL();
         }
         boundTime = Clock::now() - t1;
+
+        // Not part of the bound: what the sequence values the application
+        // took cost by themselves on this server.
+        const auto t2 = Clock::now();
+        for (long i = 0; i < sequenceValues; ++i)
+            data::ProximoSequencial(conn, "KALDO_VEN.SQ_AJUSTE_PRECO_ITEM");
+        sequenceTime = Clock::now() - t2;
     }
     const double repricing = seconds(progress.ended - progress.begun);
     state.counters["rows"] = static_cast<double>(ctx.MemPlanilha.rowCount());
@@ -218,6 +235,8 @@ void BM_ApplyPrices(benchmark::State& state) {
     state.counters["apply_s"] = seconds(applyTime);
     state.counters["lower_bound_s"] = seconds(boundTime);
     state.counters["ratio_to_bound"] = seconds(applyTime) / seconds(boundTime);
+    state.counters["sequence_values"] = static_cast<double>(sequenceValues);
+    state.counters["sequence_values_s"] = seconds(sequenceTime);
     state.counters["repricing_s"] = repricing;
     state.counters["formula_share"] = repricing > 0 ? seconds(evaluator.spent) / repricing : 0;
     db::overrideDriver("Ora", nullptr);
