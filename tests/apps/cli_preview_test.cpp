@@ -2,13 +2,10 @@
 // demo database: the tab-separated lines, the application's refusals, and the
 // owner's database file left as it was.
 #include "support/DemoDb.h"
+#include "support/RunCommand.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,24 +13,10 @@
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
+using CliRun = testsupport::CommandOutcome;
 
 CliRun run(const std::string& args) {
-    const std::string command = std::string(PREC_BINARY_DIR) + "/precificacao " + args + " 2>&1";
-    CliRun r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-        r.out.append(buf.data(), n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    return testsupport::runCommand(std::string(PREC_BINARY_DIR) + "/precificacao " + args);
 }
 
 std::string contents(const std::string& path) {

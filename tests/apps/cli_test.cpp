@@ -1,44 +1,18 @@
 // The command-line front end run as a user runs it, on a private copy of the
 // small demo database.
 #include "support/DemoDb.h"
+#include "support/RunCommand.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <string>
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
+using CliRun = testsupport::CommandOutcome;
+using testsupport::shellQuoted;
 
-// Runs `args` through the shell with stderr folded into the output.
-CliRun run(const std::string& args) {
-    const std::string command = std::string(PREC_BINARY_DIR) + "/" + args + " 2>&1";
-    CliRun r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-        r.out.append(buf.data(), n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
-std::string shellQuoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+CliRun run(const std::string& args) { return testsupport::runCommand(std::string(PREC_BINARY_DIR) + "/" + args); }
 
 class CliTest : public ::testing::Test {
 protected:

@@ -1,41 +1,22 @@
 // precificacao export: the worksheet written as the screen's export writes it.
 #include "support/DemoDb.h"
+#include "support/RunCommand.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
-
-Outcome capture(const std::string& command) {
-    Outcome o;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return o;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-        o.out.append(buf.data(), n);
-    const int raw = pclose(pipe);
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return o;
-}
+using Outcome = testsupport::CommandOutcome;
+using testsupport::runCommand;
 
 class ExportCliTest : public ::testing::Test {
 protected:
     Outcome exportTo(const std::string& file) {
-        return capture(std::string(PREC_BINARY_DIR) + "/precificacao export --settings '" + demo.settingsFile +
+        return runCommand(std::string(PREC_BINARY_DIR) + "/precificacao export --settings '" + demo.settingsFile +
                        "' --warehouse 1 --table 1 --out '" + file + "'");
     }
     const hostdb::DemoSettings& demo = testsupport::sharedSmallDemo();
@@ -54,7 +35,7 @@ TEST_F(ExportCliTest, WritesTheGridWithBandsHeadersGroupsAndTypedCells) {
         "print(s.row_values(2)[0].split(':')[0])\n"
         "print(type(s.cell_value(4,1)).__name__, s.cell_type(4,1))\n";
     const Outcome read =
-        capture("/usr/bin/python3 -c \"" + script + "\" '" + dir.file("planilha.XLS") + "'");
+        runCommand("/usr/bin/python3 -c \"" + script + "\" '" + dir.file("planilha.XLS") + "'");
     ASSERT_EQ(read.status, 0) << read.out;
     EXPECT_EQ(read.out,
               "['Produto', 'Estoque', 'Compras', 'Vendas', 'Preços']\n"
