@@ -1,8 +1,10 @@
 // Applying prices on the large demo database: 10,000 rows of a reference
 // table whose direct child tables are then repriced, next to the lower bound
 // measured in the same run on the same files: as many single-row committed
-// transactions as the application committed. Also the share of the child
-// repricing spent evaluating formulas.
+// transactions as the application committed, over the rows of the reference
+// and child tables. Also the share of the child repricing spent evaluating
+// formulas, the same bound over the 10,000 selected rows only, and the cost
+// of the sequence values the application took.
 //
 // The database is built once into bench/data/large (git-ignored) and copied
 // for every run, so the shared copy is never changed.
@@ -175,8 +177,9 @@ void BM_ApplyPrices(benchmark::State& state) {
     q.paramByName("T").setFloat(tabela);
     q.open();
     using WF = pricing::WorksheetField;
-    std::vector<double> keys;
-    for (q.first(); !q.eof() && static_cast<int>(keys.size()) < kRows; q.next()) {
+    std::vector<double> selectedKeys;
+    for (q.first(); !q.eof() && static_cast<int>(selectedKeys.size()) < kRows; q.next()) {
+        selectedKeys.push_back(q.field(0).asFloat());
         std::array<db::Value, pricing::kWorksheetFieldCount> v;
         const double preco = q.field(1).asFloat();
         v[pricing::index(WF::SELECIONA)] = db::Value::number(1);
@@ -187,13 +190,24 @@ void BM_ApplyPrices(benchmark::State& state) {
         v[pricing::index(WF::CALCULADO)] = db::Value::number(preco * 1.05);
         v[pricing::index(WF::AJUSTADO)] = db::Value::number(preco * 1.05);
         ctx.MemPlanilha.appendRow(v);
-        keys.push_back(q.field(0).asFloat());
     }
+
+    // The rows the lower bound writes: the items of the reference table and of
+    // its children, table by table, as the application meets them.
+    q.setText("SELECT I.SEQUENCIAL_ITEM_PRECO FROM KALDO_VEN.ITEM_PRECO I "
+              " WHERE I.SEQUENCIAL_TABELA_PRECO = :T OR I.SEQUENCIAL_TABELA_PRECO IN "
+              "       (SELECT F.SEQUENCIAL_TABELA_PRECO FROM KALDO_VEN.TABELA_PRECO F WHERE F.SEQUENCIAL_TABELA_BASE = :T) "
+              " ORDER BY I.SEQUENCIAL_TABELA_PRECO, I.SEQUENCIAL_PRODUTO");
+    q.paramByName("T").setFloat(tabela);
+    q.open();
+    std::vector<double> keys;
+    for (q.first(); !q.eof(); q.next())
+        keys.push_back(q.field(0).asFloat());
 
     pricing::children::FormulaPriceEvaluator formulas(messages);
     TimedEvaluator evaluator(formulas);
     TimedProgress progress;
-    Clock::duration applyTime{}, boundTime{}, sequenceTime{};
+    Clock::duration applyTime{}, boundTime{}, hotBoundTime{}, sequenceTime{};
     long writes = 0, sequenceValues = 0;
     for (auto _ : state) {
         counter->writes = 0;
@@ -207,17 +221,23 @@ void BM_ApplyPrices(benchmark::State& state) {
         writes = counter->writes;
         sequenceValues = counter->sequenceValues;
 
-        // The lower bound: as many single-row committed transactions, on the same files.
+        // The lower bound: as many single-row committed transactions, on the
+        // same files and over the same rows (each one changed).
         db::Statement one(conn);
         one.setText("BEGIN UPDATE KALDO_VEN.ITEM_PRECO SET PRECO = :P WHERE SEQUENCIAL_ITEM_PRECO = :K; COMMIT; END;");
-        const auto t1 = Clock::now();
-        for (long i = 0; i < writes; ++i) {
-            one.paramByName("K").setFloat(keys[static_cast<size_t>(i) % keys.size()]);
-            // A new price every time: a write that changes nothing would commit nothing.
-            one.paramByName("P").setFloat(1 + static_cast<double>(i) / 10000);
-            one.execSQL();
-        }
-        boundTime = Clock::now() - t1;
+        const auto singleRowCommits = [&](const std::vector<double>& rows) {
+            const auto t = Clock::now();
+            for (long i = 0; i < writes; ++i) {
+                one.paramByName("K").setFloat(rows[static_cast<size_t>(i) % rows.size()]);
+                // A new price every time: a write that changes nothing would commit nothing.
+                one.paramByName("P").setFloat(1 + static_cast<double>(i) / 10000);
+                one.execSQL();
+            }
+            return Clock::now() - t;
+        };
+        boundTime = singleRowCommits(keys);
+        // The same over the selected rows only: a few pages written again and again.
+        hotBoundTime = singleRowCommits(selectedKeys);
 
         // Not part of the bound: what the sequence values the application
         // took cost by themselves on this server.
@@ -235,6 +255,8 @@ void BM_ApplyPrices(benchmark::State& state) {
     state.counters["apply_s"] = seconds(applyTime);
     state.counters["lower_bound_s"] = seconds(boundTime);
     state.counters["ratio_to_bound"] = seconds(applyTime) / seconds(boundTime);
+    state.counters["rows_of_bound"] = static_cast<double>(keys.size());
+    state.counters["lower_bound_hot_rows_s"] = seconds(hotBoundTime);
     state.counters["sequence_values"] = static_cast<double>(sequenceValues);
     state.counters["sequence_values_s"] = seconds(sequenceTime);
     state.counters["repricing_s"] = repricing;
