@@ -9,6 +9,7 @@
 // The database is built once into bench/data/large (git-ignored) and copied
 // for every run, so the shared copy is never changed.
 // Run: build/bench_apply
+#include "LargeDemo.h"
 #include "data/DbHelpers.h"
 #include "data/GlobalLibrary.h"
 #include "data/HostSettings.h"
@@ -102,46 +103,12 @@ public:
     Clock::time_point begun{}, ended{};
 };
 
-fs::path largeDemoFolder() {
-    const fs::path folder = fs::path(PREC_SOURCE_DIR) / "bench" / "data" / "large";
-    if (!fs::exists(folder / "precificacao.ini")) {
-        std::cerr << "building the large demo database in " << folder << " (once)...\n";
-        fs::remove_all(folder);
-        fs::create_directories(folder.parent_path());
-        hostdb::DemoOptions options;
-        options.scale = hostdb::DemoScale::Large;
-        options.progress = [](const std::string& line) { std::cerr << "  " << line << "\n"; };
-        hostdb::createDemoDatabase(folder.string(), options);
-    }
-    return folder;
-}
+using benchsupport::connect;
+using benchsupport::largeDemoFolder;
 
-// A private copy of the large database beside it (same file system).
-struct RunCopy {
-    fs::path folder;
-    RunCopy() {
-        const fs::path source = largeDemoFolder();
-        folder = source.parent_path() / "apply-run";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        for (const auto& entry : fs::directory_iterator(source))
-            if (entry.is_regular_file())
-                fs::copy_file(entry.path(), folder / entry.path().filename());
-    }
-    ~RunCopy() { fs::remove_all(folder); }
+struct RunCopy : benchsupport::RunCopy {
+    RunCopy() : benchsupport::RunCopy("apply-run") {}
 };
-
-std::unique_ptr<data::TGlobal_Library> connect(const fs::path& folder) {
-    std::ifstream in(folder / "precificacao.ini", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    data::HostSettings host = data::parseHostSettings(text.str());
-    host.serverName = folder.string();
-    auto library = std::make_unique<data::TGlobal_Library>();
-    library->setRolePassword(data::ModuleSettings::loadFile((folder / "modulo.conf").string()).rolePassword);
-    library->Connect(host);
-    return library;
-}
 
 void BM_ApplyPrices(benchmark::State& state) {
     RunCopy copy;
