@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 using namespace hosttest;
 
@@ -219,6 +220,32 @@ TEST_F(DialectOnServer, NextvalGivesANewValueEachTimeAndSurvivesARollback) {
     const double after = firstValue(*c, "SELECT KALDO_VEN.SQ_ITEM_PRECO.NEXTVAL FROM DUAL").asDouble();
     EXPECT_EQ(after, first + 2) << "a rolled back transaction must not give its sequence value back";
     EXPECT_EQ(firstValue(*c, "SELECT KALDO_VEN.SQ_ITEM_PRECO.CURRVAL FROM DUAL").asDouble(), after);
+}
+
+TEST_F(DialectOnServer, SessionsNeverShareOrReuseASequenceValue) {
+    // More steps than one reserved block, interleaved between two sessions,
+    // then a third session after the first two have ended.
+    std::set<double> seen;
+    const auto take = [&](db::Connection& session) {
+        const double value = firstValue(session, "SELECT KALDO_VEN.SQ_ITEM_PRECO.NEXTVAL FROM DUAL").asDouble();
+        EXPECT_TRUE(seen.insert(value).second) << "value " << value << " given twice";
+        return value;
+    };
+    double lastOfFirst = 0;
+    {
+        auto other = server.connect();
+        double previous = take(*c);
+        for (int i = 0; i < 45; ++i) {
+            const double value = take(*c);
+            EXPECT_GT(value, previous) << "one session's values must increase";
+            previous = value;
+            take(*other);
+        }
+        lastOfFirst = previous;
+    }
+    c.reset();
+    auto later = server.connect();
+    EXPECT_GT(take(*later), lastOfFirst) << "a later session must not get a value handed out before";
 }
 
 TEST_F(DialectOnServer, NextvalInInsertValuesNumbersEachRow) {

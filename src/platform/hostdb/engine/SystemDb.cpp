@@ -124,22 +124,34 @@ double SystemDb::clockOffsetDays() {
 }
 
 double SystemDb::nextValue(const std::string& sequence) {
-    sqlite3_stmt* q = cached(next_,
-                             "UPDATE SEQUENCES SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY WHERE NAME = ?1 "
-                             "RETURNING NEXT_VALUE - INCREMENT_BY");
+    auto cachedValues = sequenceCache_.find(sequence);
+    if (cachedValues == sequenceCache_.end() || cachedValues->second.remaining == 0)
+        cachedValues = sequenceCache_.insert_or_assign(sequence, reserve(sequence)).first;
+    SequenceBlock& block = cachedValues->second;
+    const double value = block.next;
+    block.next += block.increment;
+    --block.remaining;
+    return value;
+}
+
+SystemDb::SequenceBlock SystemDb::reserve(const std::string& sequence) {
+    sqlite3_stmt* q = cached(reserve_,
+                             "UPDATE SEQUENCES SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY * ?2 WHERE NAME = ?1 "
+                             "RETURNING NEXT_VALUE - INCREMENT_BY * ?2, INCREMENT_BY");
     sql::ResetGuard reset(q);
     sqlite3_bind_text(q, 1, sequence.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(q, 2, kSequenceCacheSize);
     int rc = sqlite3_step(q);
     if (rc == SQLITE_DONE)
         raise(ora::kSequenceNotFound);
     if (rc != SQLITE_ROW)
         raise(oracleMessage(db_.get(), rc));
-    const double value = sqlite3_column_double(q, 0);
+    const SequenceBlock block{sqlite3_column_double(q, 0), sqlite3_column_double(q, 1), kSequenceCacheSize};
     while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
         raise(oracleMessage(db_.get(), rc));
-    return value;
+    return block;
 }
 
 void SystemDb::putUser(const std::string& user, const std::string& passwordHash) {

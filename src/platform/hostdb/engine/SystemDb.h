@@ -3,11 +3,15 @@
 // may log on, the role, its grants, the sequences and the server clock. Each
 // session keeps one connection to it beside its session connection, so that
 // a sequence step commits at once and is never undone by the session's
-// rollback, as sequences behave on the host's server.
+// rollback, as sequences behave on the host's server. Like the server's
+// default sequence cache, each connection reserves values in blocks, so only
+// one step in a block costs a commit; values stay unique across sessions and
+// processes, and the unused rest of a block is skipped when the session ends.
 #include "platform/hostdb/engine/Sqlite.h"
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace hostdb {
 
@@ -33,7 +37,8 @@ public:
     double clockOffsetDays();
 
     // Next value of an owner-qualified sequence ("KALDO_VEN.SQ_ITEM_PRECO"),
-    // committed at once; "ORA-02289" for an unknown one.
+    // taken from this connection's reserved block, reserving (and committing)
+    // a new block when it is used up; "ORA-02289" for an unknown one.
     double nextValue(const std::string& sequence);
 
     void putUser(const std::string& user, const std::string& passwordHash);
@@ -46,10 +51,18 @@ public:
     sqlite3* handle() const { return db_.get(); }
 
 private:
+    static constexpr int kSequenceCacheSize = 20;
+    struct SequenceBlock {
+        double next = 0;
+        double increment = 1;
+        int remaining = 0;
+    };
+    SequenceBlock reserve(const std::string& sequence);
     sqlite3_stmt* cached(sql::StmtHandle& slot, const char* text);
 
     sql::DbHandle db_;
-    sql::StmtHandle dataVersion_, clock_, next_;
+    sql::StmtHandle dataVersion_, clock_, reserve_;
+    std::unordered_map<std::string, SequenceBlock> sequenceCache_;
     long long lastDataVersion_ = -1;
     double clockOffset_ = 0;
 };
