@@ -2,8 +2,8 @@
 
 #include "platform/hostdb/SessionState.h"
 #include "platform/hostdb/SystemTables.h"
+#include "platform/hostdb/engine/Sqlite.h"
 
-#include <sqlite3.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,36 +15,16 @@ namespace hostdb {
 
 namespace {
 
-struct SqliteCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StmtFinalizer {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Db = std::unique_ptr<sqlite3, SqliteCloser>;
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+using Db = sql::DbHandle;
+using Stmt = sql::StmtHandle;
 
 Db openSystem(const std::string& folder) {
-    sqlite3* raw = nullptr;
-    const std::string path = folder + "/" + kSystemFile;
-    if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        Db guard(raw);
-        throw std::runtime_error("cannot open " + path);
-    }
-    Db db(raw);
+    Db db = sql::open(folder + "/" + kSystemFile, SQLITE_OPEN_READWRITE, "session list: cannot open " + folder);
     sqlite3_busy_timeout(db.get(), 10000);
-    sqlite3_exec(db.get(),
-                 "CREATE TABLE IF NOT EXISTS SESSIONS(SID INTEGER PRIMARY KEY AUTOINCREMENT, PID INTEGER NOT NULL, "
-                 "USERNAME TEXT, ROLE_ENABLED INTEGER, NLS_SET INTEGER, EMPRESA REAL)",
-                 nullptr, nullptr, nullptr);
+    sql::exec(db.get(),
+              "CREATE TABLE IF NOT EXISTS SESSIONS(SID INTEGER PRIMARY KEY AUTOINCREMENT, PID INTEGER NOT NULL, "
+              "USERNAME TEXT, ROLE_ENABLED INTEGER, NLS_SET INTEGER, EMPRESA REAL)");
     return db;
-}
-
-Stmt prepare(sqlite3* db, const char* sql) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
-        throw std::runtime_error(std::string("session list: ") + sqlite3_errmsg(db));
-    return Stmt(raw);
 }
 
 bool processAlive(long long pid) { return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
@@ -53,7 +33,7 @@ bool processAlive(long long pid) { return pid > 0 && (kill(static_cast<pid_t>(pi
 
 std::vector<SessionInfo> listSessions(const std::string& folder) {
     Db db = openSystem(folder);
-    Stmt q = prepare(db.get(), "SELECT SID, PID, USERNAME, ROLE_ENABLED, NLS_SET, EMPRESA FROM SESSIONS ORDER BY SID");
+    Stmt q = sql::prepare(db.get(), "SELECT SID, PID, USERNAME, ROLE_ENABLED, NLS_SET, EMPRESA FROM SESSIONS ORDER BY SID");
     std::vector<SessionInfo> list;
     while (sqlite3_step(q.get()) == SQLITE_ROW) {
         SessionInfo s;
@@ -72,7 +52,7 @@ std::vector<SessionInfo> listSessions(const std::string& folder) {
 
 void registerSession(SessionState& state) {
     Db db = openSystem(state.folder);
-    Stmt q = prepare(db.get(), "INSERT INTO SESSIONS(PID, USERNAME, ROLE_ENABLED, NLS_SET, EMPRESA) VALUES (?,?,?,?,?)");
+    Stmt q = sql::prepare(db.get(), "INSERT INTO SESSIONS(PID, USERNAME, ROLE_ENABLED, NLS_SET, EMPRESA) VALUES (?,?,?,?,?)");
     sqlite3_bind_int64(q.get(), 1, getpid());
     sqlite3_bind_text(q.get(), 2, state.user.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(q.get(), 3, state.roleEnabled);
@@ -87,7 +67,7 @@ void publishSession(const SessionState& state) {
     if (state.sid == 0)
         return;
     Db db = openSystem(state.folder);
-    Stmt q = prepare(db.get(), "UPDATE SESSIONS SET ROLE_ENABLED = ?, NLS_SET = ?, EMPRESA = ? WHERE SID = ?");
+    Stmt q = sql::prepare(db.get(), "UPDATE SESSIONS SET ROLE_ENABLED = ?, NLS_SET = ?, EMPRESA = ? WHERE SID = ?");
     sqlite3_bind_int(q.get(), 1, state.roleEnabled);
     sqlite3_bind_int(q.get(), 2, state.nlsSet);
     sqlite3_bind_double(q.get(), 3, state.empresa);
@@ -99,7 +79,7 @@ void unregisterSession(const SessionState& state) {
     if (state.sid == 0)
         return;
     Db db = openSystem(state.folder);
-    Stmt q = prepare(db.get(), "DELETE FROM SESSIONS WHERE SID = ?");
+    Stmt q = sql::prepare(db.get(), "DELETE FROM SESSIONS WHERE SID = ?");
     sqlite3_bind_int64(q.get(), 1, state.sid);
     sqlite3_step(q.get());
 }

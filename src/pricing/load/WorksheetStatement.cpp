@@ -6,15 +6,15 @@ namespace pricing {
 //   IT  the reference table's items with product, material, family, line,
 //       group, the company's sales parameters and the blocking text;
 //   A   per item: the sums over its availability rows (in transit,
-//       requested) and the per-item figures (costs, purchases), each
-//       computed once for the item;
+//       requested) and the per-item figures (costs, purchases, stock and
+//       volume by the company's stock rule), each computed once for the item;
 //   VP  the company's invoice lines of the period summed per product, by
 //       weight and by units, over the period and over each of the three
 //       weeks (a day's quantity is the sum of its lines, so summing the
 //       lines gives the sum over the sale days);
 //   S   per item: its sales by its unit;
 //   V   the base by the base code;
-//   M   stock and volume by the company's stock rule, the current margin;
+//   M   the current margin;
 //   outer: prices from the margin, stock plus transit, and the order.
 // D is TRUNC(SYSDATE); a month counts as 30 days. The per-item functions sit
 // in the grouped layer A so that each runs once per item: above it, a column
@@ -66,34 +66,8 @@ std::string WorksheetSql() {
        M.FORMA_ESTOQUE_COMERCIAL,
        M.BASE2,
        M.VALOR_REFERENCIA2
-  FROM (/* M: stock by the company's rule and the current margin */
+  FROM (/* M: the current margin */
     SELECT V.*,
-           NVL(CASE
-                 WHEN V.FORMA_ESTOQUE_COMERCIAL = 'S' THEN
-                   (SELECT SA.PESO
-                      FROM TABLE(KALDO_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_ESTOQUE_ATUAL(:codigo_empresa, :codigo_almoxarifado, V.CODIGO_MATERIAL, TRUNC(SYSDATE))) SA)
-                 WHEN V.FORMA_ESTOQUE_COMERCIAL IN ('F', 'C') THEN
-                   (SELECT SUM(LE.PESO)
-                      FROM KALDO_PCP.LOTE_ENTRADA LE
-                     WHERE LE.SEQUENCIAL_PRODUTO = V.SEQUENCIAL_PRODUTO
-                       AND LE.CANCELADO = 0
-                       AND LE.CODIGO_ALMOXARIFADO = :codigo_almoxarifado
-                       AND LE.EXPEDIDO = 0)
-                 ELSE 0
-               END, 0) ESTOQUE,
-           NVL(CASE
-                 WHEN V.FORMA_ESTOQUE_COMERCIAL = 'S' THEN
-                   (SELECT SA.QUANTIDADE
-                      FROM TABLE(KALDO_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_ESTOQUE_ATUAL(:codigo_empresa, :codigo_almoxarifado, V.CODIGO_MATERIAL, TRUNC(SYSDATE))) SA)
-                 WHEN V.FORMA_ESTOQUE_COMERCIAL IN ('F', 'C') THEN
-                   (SELECT COUNT(*)
-                      FROM KALDO_PCP.LOTE_ENTRADA LE
-                     WHERE LE.SEQUENCIAL_PRODUTO = V.SEQUENCIAL_PRODUTO
-                       AND LE.CANCELADO = 0
-                       AND LE.CODIGO_ALMOXARIFADO = :codigo_almoxarifado
-                       AND LE.EXPEDIDO = 0)
-                 ELSE 0
-               END, 0) VOLUME,
            DECODE(V.BASE_CALCULO, 0, 0, ROUND(((V.VALOR_REFERENCIA / V.BASE_CALCULO) - 1) * 100, 4)) MARGEM_ATUAL
       FROM (/* V: the base by the base code */
         SELECT S.*,
@@ -123,6 +97,8 @@ std::string WorksheetSql() {
                    A.QUANTIDADE_PENDENTE,
                    A.QUANTIDADE_PENDENTE COMPRAS,
                    A.ULTIMA_COMPRA,
+                   A.ESTOQUE,
+                   A.VOLUME,
                    NVL(DECODE(A.CODIGO_UNIDADE_MEDIDA, 'KG', VP.PESO_VENDIDO, VP.UNIDADES_VENDIDAS), 0) QTDE_VENDIDA,
                    NVL(DECODE(A.CODIGO_UNIDADE_MEDIDA, 'KG', VP.PESO_MES, VP.UNIDADES_MES), 0) MEDIA_QTDE,
                    NVL(VP.VALOR_MES, 0) MEDIA_VALOR,
@@ -146,7 +122,33 @@ std::string WorksheetSql() {
                                       FROM KALDO_MAT.ITEM_COMPRA I
                                      ORDER BY i.ano_ordem_compra desc , i.numero_ordem_compra desc) UC
                              WHERE UC.CODIGO_MATERIAL = IT.CODIGO_MATERIAL
-                               AND ROWNUM = 1), 0) ULTIMA_COMPRA
+                               AND ROWNUM = 1), 0) ULTIMA_COMPRA,
+                       NVL(CASE
+                             WHEN IT.FORMA_ESTOQUE_COMERCIAL = 'S' THEN
+                               (SELECT SA.PESO
+                                  FROM TABLE(KALDO_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_ESTOQUE_ATUAL(:codigo_empresa, :codigo_almoxarifado, IT.CODIGO_MATERIAL, TRUNC(SYSDATE))) SA)
+                             WHEN IT.FORMA_ESTOQUE_COMERCIAL IN ('F', 'C') THEN
+                               (SELECT SUM(LE.PESO)
+                                  FROM KALDO_PCP.LOTE_ENTRADA LE
+                                 WHERE LE.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+                                   AND LE.CANCELADO = 0
+                                   AND LE.CODIGO_ALMOXARIFADO = :codigo_almoxarifado
+                                   AND LE.EXPEDIDO = 0)
+                             ELSE 0
+                           END, 0) ESTOQUE,
+                       NVL(CASE
+                             WHEN IT.FORMA_ESTOQUE_COMERCIAL = 'S' THEN
+                               (SELECT SA.QUANTIDADE
+                                  FROM TABLE(KALDO_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_ESTOQUE_ATUAL(:codigo_empresa, :codigo_almoxarifado, IT.CODIGO_MATERIAL, TRUNC(SYSDATE))) SA)
+                             WHEN IT.FORMA_ESTOQUE_COMERCIAL IN ('F', 'C') THEN
+                               (SELECT COUNT(*)
+                                  FROM KALDO_PCP.LOTE_ENTRADA LE
+                                 WHERE LE.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+                                   AND LE.CANCELADO = 0
+                                   AND LE.CODIGO_ALMOXARIFADO = :codigo_almoxarifado
+                                   AND LE.EXPEDIDO = 0)
+                             ELSE 0
+                           END, 0) VOLUME
                   FROM (/* IT: the items of the reference table */
                     SELECT TP.CODIGO_EMPRESA,
                            F.CODIGO_FAMILIA,

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/text/Numbers.h"
+#include "platform/text/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,8 @@ bool isTextField(WorksheetField f) { return fieldDef(f).type == FieldType::Text;
 double toDecimal4(double v) {
     if (!std::isfinite(v))
         return v;
+    if (const auto quick = text::roundClearOfHalf(v, 4))
+        return *quick;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.4f", v);
     return std::strtod(buf, nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/hostdb/engine/OraError.h"
 #include "platform/text/Numbers.h"
+#include "platform/text/Rounding.h"
 
 #include <charconv>
 #include <cmath>
@@ -88,7 +89,12 @@ std::pair<std::string, std::string> fixedDigits(double value, int decimals) {
 
 }  // namespace
 
-double roundDecimal(double value, int places) { return adjust(value, places, true); }
+double roundDecimal(double value, int places) {
+    if (value != 0)
+        if (const auto quick = text::roundClearOfHalf(value, places))
+            return *quick;
+    return adjust(value, places, true);
+}
 double truncateDecimal(double value, int places) { return adjust(value, places, false); }
 
 std::string numberText(double value) {

@@ -4,7 +4,15 @@
 
 namespace hostdb::sql {
 
+void configureLibrary() {
+    // sqlite3_config only works before the library initializes; once it has,
+    // it refuses and the defaults stay, which only costs speed.
+    static const int applied = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)applied;
+}
+
 DbHandle open(const std::string& file, int flags, const std::string& failure) {
+    configureLibrary();
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
     DbHandle db(raw);

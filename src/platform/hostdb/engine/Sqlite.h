@@ -19,6 +19,11 @@ struct StmtFinalizer {
 };
 using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
+// Process-wide settings of the library, applied before the first connection
+// opens (later calls change nothing): no memory statistics, whose global lock
+// every allocation of every connection would otherwise take.
+void configureLibrary();
+
 // Opens `file` with `flags` (SQLITE_OPEN_*); throws the server error text
 // `failure` when it cannot be opened.
 DbHandle open(const std::string& file, int flags, const std::string& failure);

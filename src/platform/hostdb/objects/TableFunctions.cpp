@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -185,22 +186,62 @@ struct FunctionTable : sqlite3_vtab {
     ModuleData* data;
 };
 
+// One value kept by a cursor. Cells are reused from call to call, so a
+// correlated call (once per row of the outer table) allocates nothing once the
+// cursor has seen its largest result.
+struct Cell {
+    int type = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double number = 0;
+    std::string text;
+
+    void assign(sqlite3_value* v) {
+        type = sqlite3_value_type(v);
+        switch (type) {
+        case SQLITE_INTEGER: integer = sqlite3_value_int64(v); break;
+        case SQLITE_FLOAT: number = sqlite3_value_double(v); break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+            text.assign(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(v)));
+            break;
+        }
+        default: break;
+        }
+    }
+
+    void result(sqlite3_context* c) const {
+        switch (type) {
+        case SQLITE_INTEGER: return sqlite3_result_int64(c, integer);
+        case SQLITE_FLOAT: return sqlite3_result_double(c, number);
+        case SQLITE_TEXT: return sqlite3_result_text(c, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        case SQLITE_BLOB: return sqlite3_result_blob(c, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        default: return sqlite3_result_null(c);
+        }
+    }
+};
+
 struct FunctionCursor : sqlite3_vtab_cursor {
-    std::vector<std::vector<sqlite3_value*>> rows;
-    std::vector<sqlite3_value*> arguments;
+    int width = 0;              // result columns per row
+    size_t rowCount = 0;
+    std::vector<Cell> cells;    // rowCount rows of `width` cells, then unused ones
+    std::vector<Cell> arguments;
     size_t position = 0;
+    std::vector<std::pair<int, double>> numbers;
+    std::vector<std::pair<int, std::string>> texts;
 
     void clear() {
-        for (auto& row : rows)
-            for (sqlite3_value* v : row)
-                sqlite3_value_free(v);
-        rows.clear();
-        for (sqlite3_value* v : arguments)
-            sqlite3_value_free(v);
-        arguments.clear();
+        rowCount = 0;
         position = 0;
+        numbers.clear();
+        texts.clear();
     }
-    ~FunctionCursor() { clear(); }
+    Cell* appendRow() {
+        const size_t needed = (rowCount + 1) * static_cast<size_t>(width);
+        if (cells.size() < needed)
+            cells.resize(needed);
+        return &cells[rowCount++ * static_cast<size_t>(width)];
+    }
 };
 
 void setError(sqlite3_vtab* table, const std::string& message) {
@@ -306,38 +347,29 @@ int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite
         return SQLITE_ERROR;
     }
     try {
-        for (int i = 0; i < def.argumentCount; ++i) {
-            sqlite3_value* copy = sqlite3_value_dup(argv[i]);
-            if (!copy)
-                return SQLITE_NOMEM;
-            cursor->arguments.push_back(copy);
-        }
+        cursor->width = def.resultColumns;
+        cursor->arguments.resize(static_cast<size_t>(def.argumentCount));
+        for (int i = 0; i < def.argumentCount; ++i)
+            cursor->arguments[static_cast<size_t>(i)].assign(argv[i]);
         sqlite3_value* filter = (idxNum & 1) && argc > def.argumentCount ? argv[def.argumentCount] : nullptr;
         const char* sql = nullptr;
-        std::vector<std::pair<int, double>> numbers;
-        std::vector<std::pair<int, std::string>> texts;
-        if (!def.binder(context, cursor->arguments.data(), filter, sql, numbers, texts))
+        if (!def.binder(context, argv, filter, sql, cursor->numbers, cursor->texts))
             return SQLITE_OK;
         Query q(context, sql);
-        for (const auto& [index, value] : numbers)
+        for (const auto& [index, value] : cursor->numbers)
             q.bind(index, value);
-        for (const auto& [index, value] : texts)
+        for (const auto& [index, value] : cursor->texts)
             q.bind(index, value);
         while (q.step()) {
-            std::vector<sqlite3_value*> row;
-            row.reserve(def.resultColumns);
-            for (int col = 0; col < def.resultColumns; ++col) {
-                sqlite3_value* v = sqlite3_value_dup(sqlite3_column_value(q.handle(), col));
-                if (!v) {
-                    for (sqlite3_value* done : row)
-                        sqlite3_value_free(done);
-                    return SQLITE_NOMEM;
-                }
-                row.push_back(v);
-            }
-            cursor->rows.push_back(std::move(row));
+            Cell* row = cursor->appendRow();
+            for (int col = 0; col < def.resultColumns; ++col)
+                row[col].assign(sqlite3_column_value(q.handle(), col));
         }
+    } catch (const std::bad_alloc&) {
+        cursor->clear();
+        return SQLITE_NOMEM;
     } catch (const std::exception& e) {
+        cursor->clear();
         setError(table, e.what());
         return SQLITE_ERROR;
     }
@@ -351,16 +383,15 @@ int xNext(sqlite3_vtab_cursor* base) {
 
 int xEof(sqlite3_vtab_cursor* base) {
     auto* cursor = static_cast<FunctionCursor*>(base);
-    return cursor->position >= cursor->rows.size();
+    return cursor->position >= cursor->rowCount;
 }
 
 int xColumn(sqlite3_vtab_cursor* base, sqlite3_context* c, int column) {
     auto* cursor = static_cast<FunctionCursor*>(base);
-    const TableFunctionDef& def = *static_cast<FunctionTable*>(base->pVtab)->data->def;
-    if (column < def.resultColumns)
-        sqlite3_result_value(c, cursor->rows[cursor->position][column]);
-    else if (column - def.resultColumns < static_cast<int>(cursor->arguments.size()))
-        sqlite3_result_value(c, cursor->arguments[column - def.resultColumns]);
+    if (column < cursor->width)
+        cursor->cells[cursor->position * static_cast<size_t>(cursor->width) + static_cast<size_t>(column)].result(c);
+    else if (column - cursor->width < static_cast<int>(cursor->arguments.size()))
+        cursor->arguments[static_cast<size_t>(column - cursor->width)].result(c);
     else
         sqlite3_result_null(c);
     return SQLITE_OK;

@@ -1,5 +1,7 @@
 #include "platform/hostdb/schema/SqliteHandle.h"
 
+#include "platform/hostdb/engine/Sqlite.h"
+
 #include <stdexcept>
 
 namespace hostdb::sqlite {
@@ -11,6 +13,7 @@ namespace {
 }  // namespace
 
 Database::Database(const std::string& file) {
+    sql::configureLibrary();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
