@@ -4,12 +4,9 @@
 // a worksheet of 100,000 rows.
 //
 // The database is built once into bench/data/large (git-ignored) and reused.
-// Run: build/bench_load [--benchmark_repetitions=N]
-#include "data/GlobalLibrary.h"
-#include "data/HostSettings.h"
-#include "data/ModuleSettings.h"
+// Run: build/bench/bench_load
+#include "LargeDemo.h"
 #include "platform/db/Statement.h"
-#include "platform/hostdb/DemoData.h"
 #include "platform/text/Numbers.h"
 #include "pricing/PricingContext.h"
 #include "pricing/load/WorksheetLoad.h"
@@ -19,20 +16,20 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
-#include <sstream>
-#include <iostream>
+#include <string>
+#include <ctime>
 #include <memory>
-
-namespace fs = std::filesystem;
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
 constexpr int kMonths = 3;
 
 struct LargeDemo {
-    hostdb::DemoSettings settings;
     std::unique_ptr<data::TGlobal_Library> library;
     double warehouse = 0;
     double company = 0;
@@ -43,29 +40,7 @@ struct LargeDemo {
 LargeDemo& largeDemo() {
     static LargeDemo demo = [] {
         LargeDemo d;
-        const fs::path folder = fs::path(PREC_SOURCE_DIR) / "bench" / "data" / "large";
-        if (!fs::exists(folder / "precificacao.ini")) {
-            std::cerr << "building the large demo database in " << folder << " (once)...\n";
-            fs::remove_all(folder);
-            fs::create_directories(folder.parent_path());
-            hostdb::DemoOptions options;
-            options.scale = hostdb::DemoScale::Large;
-            options.progress = [](const std::string& line) { std::cerr << "  " << line << "\n"; };
-            d.settings = hostdb::createDemoDatabase(folder.string(), options);
-        } else {
-            d.settings.folder = folder.string();
-        }
-        // The settings files written by the generator are the source of truth.
-        data::HostSettings host;
-        {
-            std::ifstream in(folder / "precificacao.ini", std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            host = data::parseHostSettings(text.str());
-        }
-        d.library = std::make_unique<data::TGlobal_Library>();
-        d.library->setRolePassword(data::ModuleSettings::loadFile((folder / "modulo.conf").string()).rolePassword);
-        d.library->Connect(host);
+        d.library = benchsupport::connect(benchsupport::largeDemoFolder());
 
         // The reference table with the most items among the default
         // warehouse's company, and that warehouse.
@@ -92,60 +67,120 @@ LargeDemo& largeDemo() {
     return demo;
 }
 
+// A line "Name:   N kB" of /proc/self/status, in KiB; 0 when missing.
+long statusKiB(const char* name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(name) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::atol(line.c_str() + prefix.size());
+    return 0;
+}
+
 long peakRssKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
-// The load exactly as the screen runs it, selection of warehouse and table included.
-void BM_WorksheetLoad(benchmark::State& state) {
-    LargeDemo& demo = largeDemo();
-    testsupport::ScriptedMessages messages;
-    pricing::PricingContext ctx(demo.library->DBXConnection, messages);
-    ctx.inputs.edtAlmoxarifado.setValue(demo.warehouse);
-    ctx.inputs.edtNumeroTabela.setValue(demo.tableNumber);
-    ctx.inputs.edtMedia = kMonths;
-    ctx.inputs.cbBaseCalculo = 1;
-    if (!pricing::edtAlmoxarifadoExit(ctx) || !pricing::edtNumeroTabelaExit(ctx)) {
-        state.SkipWithError("warehouse or table refused");
-        return;
+// The load exactly as the screen runs it, warehouse and table already chosen.
+class ScreenLoad {
+public:
+    explicit ScreenLoad(LargeDemo& demo) : ctx_(demo.library->DBXConnection, messages_) {
+        ctx_.inputs.edtAlmoxarifado.setValue(demo.warehouse);
+        ctx_.inputs.edtNumeroTabela.setValue(demo.tableNumber);
+        ctx_.inputs.edtMedia = kMonths;
+        ctx_.inputs.cbBaseCalculo = 1;
+        if (!pricing::edtAlmoxarifadoExit(ctx_) || !pricing::edtNumeroTabelaExit(ctx_))
+            throw std::runtime_error("warehouse or table refused");
     }
-    for (auto _ : state) {
-        if (!pricing::CarregaPlanilha(ctx)) {
-            state.SkipWithError("load refused");
-            return;
-        }
-        benchmark::DoNotOptimize(ctx.MemPlanilha.rowCount());
+    void run() {
+        if (!pricing::CarregaPlanilha(ctx_))
+            throw std::runtime_error("load refused");
     }
-    state.counters["rows"] = ctx.MemPlanilha.rowCount();
-    state.counters["items_of_table"] = static_cast<double>(demo.items);
-    state.counters["worksheet_MB"] = static_cast<double>(ctx.MemPlanilha.memoryBytes()) / 1e6;
-    state.counters["peak_rss_MB"] = static_cast<double>(peakRssKiB()) / 1024.0;
-}
+    const pricing::Worksheet& worksheet() const { return ctx_.MemPlanilha; }
+
+private:
+    testsupport::ScriptedMessages messages_;
+    pricing::PricingContext ctx_;
+};
 
 // One pass over the period's invoice lines, summed per product and day.
-void BM_LowerBoundSalesPass(benchmark::State& state) {
-    LargeDemo& demo = largeDemo();
-    db::Statement q(demo.library->DBXConnection);
-    q.setText(
-        "SELECT FAT.SEQUENCIAL_PRODUTO, FAT.DATA_FATURAMENTO,"
-        "       SUM(FAT.QUANTIDADE_PESO) QUANTIDADE_PESO, SUM(FAT.QUANTIDADE_UNITARIA) QUANTIDADE_UNITARIA,"
-        "       SUM(FAT.VALOR_PRODUTO_ITEM) VALOR_PRODUTO_ITEM"
-        "  FROM KALDO_VEN.V_RELACAO_FATURAMENTO FAT"
-        " WHERE FAT.DATA_FATURAMENTO BETWEEN TRUNC(SYSDATE-(:meses*30)) AND TRUNC(SYSDATE-1)"
-        "   AND FAT.OPERACAO_CATEGORIA IN ('V', 'R')"
-        "   AND FAT.SITUACAO_NOTA NOT IN ('C', 'R')"
-        "   AND FAT.CODIGO_EMPRESA = :codigo_empresa"
-        " GROUP BY FAT.SEQUENCIAL_PRODUTO, FAT.DATA_FATURAMENTO");
-    q.paramByName("meses").setFloat(kMonths);
-    q.paramByName("codigo_empresa").setFloat(demo.company);
-    for (auto _ : state) {
-        q.close();
-        q.open();
-        benchmark::DoNotOptimize(q.recordCount());
+class SalesPass {
+public:
+    explicit SalesPass(LargeDemo& demo) : q_(demo.library->DBXConnection) {
+        q_.setText(
+            "SELECT FAT.SEQUENCIAL_PRODUTO, FAT.DATA_FATURAMENTO,"
+            "       SUM(FAT.QUANTIDADE_PESO) QUANTIDADE_PESO, SUM(FAT.QUANTIDADE_UNITARIA) QUANTIDADE_UNITARIA,"
+            "       SUM(FAT.VALOR_PRODUTO_ITEM) VALOR_PRODUTO_ITEM"
+            "  FROM KALDO_VEN.V_RELACAO_FATURAMENTO FAT"
+            " WHERE FAT.DATA_FATURAMENTO BETWEEN TRUNC(SYSDATE-(:meses*30)) AND TRUNC(SYSDATE-1)"
+            "   AND FAT.OPERACAO_CATEGORIA IN ('V', 'R')"
+            "   AND FAT.SITUACAO_NOTA NOT IN ('C', 'R')"
+            "   AND FAT.CODIGO_EMPRESA = :codigo_empresa"
+            " GROUP BY FAT.SEQUENCIAL_PRODUTO, FAT.DATA_FATURAMENTO");
+        q_.paramByName("meses").setFloat(kMonths);
+        q_.paramByName("codigo_empresa").setFloat(demo.company);
     }
-    state.counters["product_days"] = static_cast<double>(q.recordCount());
+    void run() {
+        q_.close();
+        q_.open();
+    }
+    long productDays() const { return q_.recordCount(); }
+
+private:
+    db::Statement q_;
+};
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The load and the bound in alternation, so that both see the same state of
+// the machine (another process taking the caches or the other core moves both
+// alike), after one unmeasured run of each; CPU time of this process.
+void BM_LoadAgainstBound(benchmark::State& state) {
+    constexpr int kRounds = 7;
+    LargeDemo& demo = largeDemo();
+    ScreenLoad load(demo);
+    SalesPass bound(demo);
+    std::vector<double> loadTimes, boundTimes, ratios;
+    for (auto _ : state) {
+        bound.run();
+        load.run();
+        for (int round = 0; round < kRounds; ++round) {
+            const double t0 = cpuSeconds();
+            bound.run();
+            const double t1 = cpuSeconds();
+            load.run();
+            const double t2 = cpuSeconds();
+            boundTimes.push_back(t1 - t0);
+            loadTimes.push_back(t2 - t1);
+            ratios.push_back((t2 - t1) / (t1 - t0));
+        }
+    }
+    state.counters["load_ms"] = median(loadTimes) * 1e3;
+    state.counters["bound_ms"] = median(boundTimes) * 1e3;
+    state.counters["ratio_median"] = median(ratios);
+    state.counters["ratio_worst"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["rows"] = load.worksheet().rowCount();
+    state.counters["items_of_table"] = static_cast<double>(demo.items);
+    state.counters["product_days"] = static_cast<double>(bound.productDays());
+    state.counters["worksheet_MB"] = static_cast<double>(load.worksheet().memoryBytes()) / 1e6;
+    state.counters["peak_rss_MB"] = static_cast<double>(peakRssKiB()) / 1024.0;
+    // The stand-in maps its files: resident file pages are shared and
+    // dropped under pressure, the process's own memory is the anonymous part.
+    state.counters["rss_anon_MB"] = static_cast<double>(statusKiB("RssAnon")) / 1024.0;
+    state.counters["rss_file_MB"] = static_cast<double>(statusKiB("RssFile")) / 1024.0;
 }
 
 // A worksheet of 100,000 rows with realistic texts: bytes held.
@@ -175,8 +210,7 @@ void BM_Worksheet100kRows(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LowerBoundSalesPass)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WorksheetLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadAgainstBound)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Worksheet100kRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

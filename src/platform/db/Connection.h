@@ -2,7 +2,8 @@
 // A database connection: named parameters (names matched without regard to
 // case), open with an after-connect hook, close; the session that statements
 // run on; the type-mapping rules applied to every result column; an explicit
-// transaction guard.
+// transaction guard. A connection and its statements are used by one thread
+// at a time; a thread that works on its own opens its own connection.
 #include "platform/db/Driver.h"
 
 #include <functional>

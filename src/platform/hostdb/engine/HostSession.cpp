@@ -19,6 +19,9 @@ namespace hostdb {
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
+// Each owner file is read through a memory map of up to this size, so reading
+// a page costs no system call and no copy into the page cache of SQLite.
+constexpr long long kMapBytes = 1LL << 30;
 constexpr size_t kCacheCapacity = 256;
 
 std::string param(const db::ParamList& params, const char* name) {
@@ -176,7 +179,11 @@ HostSession::~HostSession() {
 }
 
 void HostSession::openConnection() {
-    db_ = sql::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "ORA-12560: TNS:protocol adapter error");
+    // A session, like a client connection, is used by one thread at a time,
+    // so the connection goes without its own lock (taken by every call of
+    // the SQLite API otherwise).
+    db_ = sql::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                    "ORA-12560: TNS:protocol adapter error");
     sqlite3* db = db_.get();
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // "x" names a column, never a text, as on the host's server.
@@ -190,7 +197,8 @@ void HostSession::openConnection() {
         auto attach = sql::prepare(db, std::string("ATTACH DATABASE ?1 AS ") + owner);
         sqlite3_bind_text(attach.get(), 1, file.c_str(), -1, SQLITE_TRANSIENT);
         sql::runToEnd(attach.get());
-        sql::exec(db, std::string("PRAGMA ") + owner + ".journal_mode=WAL; PRAGMA " + owner + ".synchronous=FULL;");
+        sql::exec(db, std::string("PRAGMA ") + owner + ".journal_mode=WAL; PRAGMA " + owner + ".synchronous=FULL;" +
+                          "PRAGMA " + owner + ".mmap_size=" + std::to_string(kMapBytes) + ";");
     }
     sql::exec(db, "PRAGMA case_sensitive_like=ON;");
     dialect::registerOracleFunctions(db, this);
