@@ -96,17 +96,35 @@ std::vector<std::string> selectionValuedOptions() {
 
 std::vector<std::string> selectionFlags() { return {"all", "recalculate"}; }
 
+WorksheetLoadOptions parseWorksheetLoad(const Options& options) {
+    WorksheetLoadOptions load;
+    load.months = wholeOption(options, "months", 3, 1, 1e6);
+    load.base = wholeOption(options, "base", 1, 0, 3);
+    load.settings = options.required("settings");
+    load.warehouse = options.required("warehouse");
+    load.table = options.required("table");
+    return load;
+}
+
+bool loadWorksheet(pricing::PricingContext& ctx, const WorksheetLoadOptions& load) {
+    ctx.inputs.edtMedia = static_cast<int>(load.months);
+    ctx.inputs.cbBaseCalculo = static_cast<int>(load.base);
+    ctx.inputs.edtAlmoxarifado.setText(load.warehouse);
+    if (!pricing::edtAlmoxarifadoExit(ctx))
+        return false;
+    ctx.inputs.edtNumeroTabela.setText(load.table);
+    if (!pricing::edtNumeroTabelaExit(ctx))
+        return false;
+    return pricing::CarregaPlanilha(ctx);
+}
+
 Selection parseSelection(const Options& options) {
     if (!options.positional().empty())
         throw UsageError("unexpected argument '" + options.positional()[0] + "'");
     if (options.has("all") == options.has("products"))
         throw UsageError("give either --all or --products CODES");
     Selection s;
-    s.settings = options.required("settings");
-    s.warehouse = options.required("warehouse");
-    s.table = options.required("table");
-    s.months = wholeOption(options, "months", 3, 1, 1e6);
-    s.base = wholeOption(options, "base", 1, 0, 3);
+    s.load = parseWorksheetLoad(options);
     s.all = options.has("all");
     if (options.has("products")) {
         std::stringstream list(options.value("products"));
@@ -122,15 +140,7 @@ Selection parseSelection(const Options& options) {
 }
 
 bool prepareSelection(pricing::PricingContext& ctx, const Selection& s) {
-    ctx.inputs.edtMedia = static_cast<int>(s.months);
-    ctx.inputs.cbBaseCalculo = static_cast<int>(s.base);
-    ctx.inputs.edtAlmoxarifado.setText(s.warehouse);
-    if (!pricing::edtAlmoxarifadoExit(ctx))
-        return false;
-    ctx.inputs.edtNumeroTabela.setText(s.table);
-    if (!pricing::edtNumeroTabelaExit(ctx))
-        return false;
-    if (!pricing::CarregaPlanilha(ctx))
+    if (!loadWorksheet(ctx, s.load))
         return false;
 
     if (s.all)

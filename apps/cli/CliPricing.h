@@ -52,12 +52,24 @@ private:
     int position_ = 0;
 };
 
-// The worksheet and the rows that apply and preview work on:
-// --settings FILE --warehouse W --table N [--months M] [--base B]
-// (--all | --products CODES) [--margin P] [--recalculate] [--prices FILE.tsv].
-struct Selection {
+// What loads a worksheet: --settings FILE --warehouse W --table N
+// [--months M] [--base B] (M a whole number of months, at least 1, 3 by
+// default; B the base code 0 to 3, 1 by default).
+struct WorksheetLoadOptions {
     std::string settings, warehouse, table;
     double months = 3, base = 1;
+};
+// Reads and checks them; UsageError for a bad one.
+WorksheetLoadOptions parseWorksheetLoad(const Options& options);
+// Resolves the warehouse and the table and loads the worksheet, as the screen
+// does; false when a step refused (its message shown).
+bool loadWorksheet(pricing::PricingContext& ctx, const WorksheetLoadOptions& load);
+
+// The worksheet and the rows that apply and preview work on: the load
+// options, then (--all | --products CODES) [--margin P] [--recalculate]
+// [--prices FILE.tsv].
+struct Selection {
+    WorksheetLoadOptions load;
     bool all = false;
     std::set<double> products;
     std::optional<double> margin;

@@ -16,7 +16,7 @@ int runApply(const cli::Args& args) {
     cli::Options options(args, cli::selectionValuedOptions(), flags);
     const cli::Selection selection = cli::parseSelection(options);
 
-    data::TGlobal_Library& library = cli::connect(selection.settings);
+    data::TGlobal_Library& library = cli::connect(selection.load.settings);
     cli::PricingMessages messages(options.has("yes"));
     pricing::PricingContext ctx(library.DBXConnection, messages);
     if (!cli::prepareSelection(ctx, selection))

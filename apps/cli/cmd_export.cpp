@@ -1,13 +1,12 @@
 // precificacao export: loads the worksheet as the pricing screen does and
 // writes the workbook that the screen's export writes, from the same grid.
 #include "CliConnection.h"
+#include "CliPricing.h"
 #include "Command.h"
 
 #include "data/Messages.h"
 #include "data/export/GridExport.h"
 #include "pricing/PricingContext.h"
-#include "pricing/load/WorksheetLoad.h"
-#include "pricing/selection/ReferenceSelection.h"
 #include "pricing/ui/PlanilhaExportSource.h"
 #include "pricing/ui/grid/BandedGrid.h"
 #include "pricing/ui/grid/GroupingProxyModel.h"
@@ -17,7 +16,6 @@
 
 #include <QApplication>
 
-#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -57,25 +55,16 @@ int runExport(const cli::Args& args) {
     cli::Options options(args, {"settings", "warehouse", "table", "months", "base", "out", "grouping"}, {});
     if (!options.positional().empty())
         throw cli::UsageError("unexpected argument '" + options.positional()[0] + "'");
-    const double months = options.number("months", 3);
-    if (months < 1 || std::floor(months) != months)
-        throw cli::UsageError("--months takes a whole number of at least 1");
-    const double base = options.number("base", 1);
-    if (base < 0 || base > 3 || std::floor(base) != base)
-        throw cli::UsageError("--base takes 0, 1, 2 or 3");
+    const cli::WorksheetLoadOptions load = cli::parseWorksheetLoad(options);
     const double grouping = options.number("grouping", 0);
     if (grouping != 0 && grouping != 1)
         throw cli::UsageError("--grouping takes 0 (family/group) or 1 (line)");
     const std::string out = options.required("out");
-    const std::string warehouse = options.required("warehouse");
-    const std::string table = options.required("table");
 
     auto app = headlessApplication();
-    data::TGlobal_Library& library = cli::connect(options.required("settings"));
+    data::TGlobal_Library& library = cli::connect(load.settings);
     StderrMessages messages;
     pricing::PricingContext ctx(library.DBXConnection, messages);
-    ctx.inputs.edtMedia = static_cast<int>(months);
-    ctx.inputs.cbBaseCalculo = static_cast<int>(base);
 
     pricing::WorksheetModel model(ctx);
     pricing::ui::GroupingProxyModel proxy;
@@ -88,16 +77,12 @@ int runExport(const cli::Args& args) {
     view.setGrouping(grouping == 0 ? pricing::Grouping::FamiliaGrupo : pricing::Grouping::Linha);
 
     int status = 1;
-    ctx.inputs.edtAlmoxarifado.setText(warehouse);
-    if (pricing::edtAlmoxarifadoExit(ctx)) {
-        ctx.inputs.edtNumeroTabela.setText(table);
-        if (pricing::edtNumeroTabelaExit(ctx) && pricing::CarregaPlanilha(ctx)) {
-            // The screen's export: the same extension check, writer and messages.
-            pricing::ui::PlanilhaExportSource source(ctx.MemPlanilha, grid, proxy);
-            NamedFile file(out);
-            data::ExportaGridExcel(source, file, messages);
-            status = 0;
-        }
+    if (cli::loadWorksheet(ctx, load)) {
+        // The screen's export: the same extension check, writer and messages.
+        pricing::ui::PlanilhaExportSource source(ctx.MemPlanilha, grid, proxy);
+        NamedFile file(out);
+        data::ExportaGridExcel(source, file, messages);
+        status = 0;
     }
     ctx.setView(nullptr);
     return status;

@@ -57,7 +57,7 @@ int runPreview(const cli::Args& args) {
     if (!(threshold >= 0))
         throw cli::UsageError("--threshold takes a percentage not below 0");
 
-    data::TGlobal_Library& library = cli::connect(selection.settings);
+    data::TGlobal_Library& library = cli::connect(selection.load.settings);
     cli::PricingMessages messages(false);
     pricing::PricingContext ctx(library.DBXConnection, messages);
     if (!cli::prepareSelection(ctx, selection))

@@ -1,14 +1,12 @@
 // precificacao worksheet: resolves a warehouse and a reference table as the
 // pricing screen does, loads the worksheet and prints every row.
 #include "CliConnection.h"
+#include "CliPricing.h"
 #include "Command.h"
 
 #include "platform/text/Numbers.h"
 #include "pricing/PricingContext.h"
-#include "pricing/load/WorksheetLoad.h"
-#include "pricing/selection/ReferenceSelection.h"
 
-#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -101,28 +99,12 @@ int runWorksheet(const cli::Args& args) {
     const std::string format = options.value("format", "tsv");
     if (format != "tsv" && format != "json")
         throw cli::UsageError("--format takes tsv or json, not '" + format + "'");
-    const double months = options.number("months", 3);
-    if (months < 1 || std::floor(months) != months)
-        throw cli::UsageError("--months takes a whole number of at least 1");
-    const double base = options.number("base", 1);
-    if (base < 0 || base > 3 || std::floor(base) != base)
-        throw cli::UsageError("--base takes 0, 1, 2 or 3");
-    const std::string warehouse = options.required("warehouse");
-    const std::string table = options.required("table");
+    const cli::WorksheetLoadOptions load = cli::parseWorksheetLoad(options);
 
-    data::TGlobal_Library& library = cli::connect(options.required("settings"));
+    data::TGlobal_Library& library = cli::connect(load.settings);
     CliMessages messages;
     pricing::PricingContext ctx(library.DBXConnection, messages);
-    ctx.inputs.edtMedia = static_cast<int>(months);
-    ctx.inputs.cbBaseCalculo = static_cast<int>(base);
-
-    ctx.inputs.edtAlmoxarifado.setText(warehouse);
-    if (!pricing::edtAlmoxarifadoExit(ctx))
-        return 1;
-    ctx.inputs.edtNumeroTabela.setText(table);
-    if (!pricing::edtNumeroTabelaExit(ctx))
-        return 1;
-    if (!pricing::CarregaPlanilha(ctx))
+    if (!cli::loadWorksheet(ctx, load))
         return 1;
 
     if (format == "json")

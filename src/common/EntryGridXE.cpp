@@ -1,5 +1,7 @@
 #include "common/EntryGridXE.h"
 
+#include "common/MenuItems.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -9,16 +11,6 @@
 namespace common {
 
 namespace {
-
-QAction* menuItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut) {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(shortcut);
-    // Shown in the menu only: the menu is never attached to a control, so
-    // its shortcuts must not act on the window.
-    a->setShortcutContext(Qt::WidgetShortcut);
-    return a;
-}
 
 // The button's own setting, whatever the state of the window around it.
 bool ownEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
@@ -62,16 +54,16 @@ TCF_EntryGridXE::TCF_EntryGridXE(db::Connection& connection, QWidget* parent)
 
     Main_PopupMenu = new QMenu(this);
     Main_PopupMenu->setObjectName(QStringLiteral("Main_PopupMenu"));
-    Novo1 = menuItem(Main_PopupMenu, "Novo1", QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert));
-    Altera1 = menuItem(Main_PopupMenu, "Altera1", QStringLiteral("&Altera"), QKeySequence(Qt::ALT | Qt::Key_Return));
-    Exclui1 = menuItem(Main_PopupMenu, "Exclui1", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    Novo1 = addMenuItem(Main_PopupMenu, "Novo1", QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert));
+    Altera1 = addMenuItem(Main_PopupMenu, "Altera1", QStringLiteral("&Altera"), QKeySequence(Qt::ALT | Qt::Key_Return));
+    Exclui1 = addMenuItem(Main_PopupMenu, "Exclui1", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
     Main_PopupMenu->addSeparator();
-    Localizar = menuItem(Main_PopupMenu, "Localizar", QStringLiteral("Localizar"), QKeySequence(Qt::Key_F9));
-    LimparFiltro = menuItem(Main_PopupMenu, "LimparFiltro", QStringLiteral("Limpar Filtro"), QKeySequence(Qt::Key_F10));
+    Localizar = addMenuItem(Main_PopupMenu, "Localizar", QStringLiteral("Localizar"), QKeySequence(Qt::Key_F9));
+    LimparFiltro = addMenuItem(Main_PopupMenu, "LimparFiltro", QStringLiteral("Limpar Filtro"), QKeySequence(Qt::Key_F10));
     Main_PopupMenu->addSeparator();
-    Imprime1 = menuItem(Main_PopupMenu, "Imprime1", QStringLiteral("&Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    Imprime1 = addMenuItem(Main_PopupMenu, "Imprime1", QStringLiteral("&Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
     Main_PopupMenu->addSeparator();
-    Sair1 = menuItem(Main_PopupMenu, "Sair1", QStringLiteral("&Sair"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    Sair1 = addMenuItem(Main_PopupMenu, "Sair1", QStringLiteral("&Sair"), QKeySequence(Qt::CTRL | Qt::Key_F4));
 
     FormCreate();
 }

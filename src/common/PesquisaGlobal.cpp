@@ -1,5 +1,6 @@
 #include "common/PesquisaGlobal.h"
 
+#include "common/MenuItems.h"
 #include "common/QtMessages.h"
 #include "platform/text/Numbers.h"
 
@@ -59,17 +60,6 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& captio
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     return b;
-}
-
-QAction* menuItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut) {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(shortcut);
-    // The keys themselves are handled by the dialog (see keyPressEvent):
-    // Enter means search in the search text and confirm elsewhere, which
-    // window-wide shortcuts could not tell apart.
-    a->setShortcutContext(Qt::WidgetShortcut);
-    return a;
 }
 
 }  // namespace
@@ -179,17 +169,19 @@ void TPesquisaGlobal::buildLayout() {
 void TPesquisaGlobal::buildMenus() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = menuItem(PopupMenu1, "Pesquisar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_F3));
+    // The keys are handled by keyPressEvent: Enter searches in the search
+    // text and confirms elsewhere, which window-wide shortcuts could not tell.
+    Pesquisar1 = addMenuItem(PopupMenu1, "Pesquisar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_F3));
     PopupMenu1->addSeparator();
-    OK1 = menuItem(PopupMenu1, "OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
-    Cancela1 = menuItem(PopupMenu1, "Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
+    OK1 = addMenuItem(PopupMenu1, "OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
+    Cancela1 = addMenuItem(PopupMenu1, "Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
     connect(Pesquisar1, &QAction::triggered, this, [this] { B_LocalizaClick(); });
     connect(OK1, &QAction::triggered, this, &TPesquisaGlobal::B_OKClick);
     connect(Cancela1, &QAction::triggered, this, &TPesquisaGlobal::B_CancelaClick);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = menuItem(PopupMenu2, "Localizar1", QStringLiteral("Localizar"), QKeySequence(Qt::Key_Return));
+    Localizar1 = addMenuItem(PopupMenu2, "Localizar1", QStringLiteral("Localizar"), QKeySequence(Qt::Key_Return));
     connect(Localizar1, &QAction::triggered, this, &TPesquisaGlobal::searchFromText);
 
     setContextMenuPolicy(Qt::CustomContextMenu);

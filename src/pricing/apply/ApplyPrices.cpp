@@ -4,6 +4,7 @@
 #include "pricing/apply/ApplyStatements.h"
 #include "pricing/calc/Calculation.h"
 #include "pricing/children/ScreenRepricing.h"
+#include "pricing/selection/RowSelection.h"
 
 namespace pricing {
 
@@ -21,18 +22,6 @@ std::string tabelaEntreAspas(const PricingContext& ctx) {
 }
 
 }  // namespace
-
-void PercorreSelecionadas(PricingContext& ctx, const std::function<void(Worksheet&)>& visit) {
-    Worksheet& w = ctx.MemPlanilha;
-    for (int row : ctx.view().admittedRows()) {
-        const db::Value key = w.value(row, WF::SEQUENCIAL_ITEM_PRECO);
-        if (key.isNull() || !w.locate(key.asDouble()))
-            continue;
-        const db::Value mark = w.value(WF::SELECIONA);
-        if (!mark.isNull() && mark.asDouble() == 1)
-            visit(w);
-    }
-}
 
 bool ExisteAjustadoInvalido(PricingContext& ctx) {
     BulkUpdate bulk(ctx.view());

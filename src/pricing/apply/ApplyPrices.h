@@ -6,8 +6,6 @@
 #include "pricing/Progress.h"
 #include "pricing/children/ChildPriceEvaluator.h"
 
-#include <functional>
-
 namespace pricing {
 
 // What an application left behind, for the caller to show.
@@ -29,10 +27,6 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
 // its message: an empty worksheet (silently), formulas not valid, no row
 // selected, an adjusted price not greater than zero. True when none applies.
 bool VerificaAplicacao(PricingContext& ctx);
-
-// Calls `visit` with every admitted row that is selected, made current after
-// being located again by its key; rows that cannot be located are skipped.
-void PercorreSelecionadas(PricingContext& ctx, const std::function<void(Worksheet&)>& visit);
 
 // True when a selected admitted row has an AJUSTADO that is not greater than
 // zero (an empty value reads as 0).

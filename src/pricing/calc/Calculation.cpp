@@ -1,30 +1,12 @@
 #include "pricing/calc/Calculation.h"
 
+#include "pricing/selection/RowSelection.h"
+
 #include <cmath>
 
 namespace pricing {
 
 using WF = WorksheetField;
-
-namespace {
-
-// The selection mark of an admitted row, read as the grid reads it.
-bool selecionado(const Worksheet& w, int row) {
-    const db::Value v = w.value(row, WF::SELECIONA);
-    return !v.isNull() && v.asDouble() == 1.0;
-}
-
-// The worksheet row the admitted row stands for, located again by its key;
-// -1 when it cannot be located.
-int localiza(PricingContext& ctx, int admittedRow) {
-    Worksheet& w = ctx.MemPlanilha;
-    const db::Value key = w.value(admittedRow, WF::SEQUENCIAL_ITEM_PRECO);
-    if (key.isNull() || !w.locate(key.asDouble()))
-        return -1;
-    return w.currentRow();
-}
-
-}  // namespace
 
 // Computed in the x87 extended format (64-bit mantissa) where it exists, so
 // that halves land where the original processor put them.
@@ -61,11 +43,7 @@ double MargemAjustada(double ajustado, double baseCalculo) {
 int ContaSelecionados(PricingContext& ctx) {
     BulkUpdate bulk(ctx.view());
     int count = 0;
-    for (int row : ctx.view().admittedRows()) {
-        const int located = localiza(ctx, row);
-        if (located >= 0 && selecionado(ctx.MemPlanilha, located))
-            ++count;
-    }
+    PercorreSelecionadas(ctx, [&](Worksheet&) { ++count; });
     return count;
 }
 
@@ -100,17 +78,14 @@ bool AplicaMargem(PricingContext& ctx) {
     }
     BulkUpdate bulk(ctx.view());
     const double margem = ctx.inputs.edtMargem;
-    for (int row : ctx.view().admittedRows()) {
-        const int located = localiza(ctx, row);
-        if (located < 0 || !selecionado(w, located))
-            continue;
+    PercorreSelecionadas(ctx, [&](Worksheet& w) {
         w.edit();
         w.setFloat(WF::MARGEM, margem);
-        w.setFloat(WF::CALCULADO, PrecoCalculado(ValorBase(ctx, located), w.asFloat(WF::MARGEM)));
+        w.setFloat(WF::CALCULADO, PrecoCalculado(ValorBase(ctx, w.currentRow()), w.asFloat(WF::MARGEM)));
         w.setFloat(WF::MARGEM_AJUSTADA, MargemAjustada(w.asFloat(WF::AJUSTADO), w.asFloat(WF::BASE_CALCULO)));
         w.post();
         ctx.state.Alteracao = true;
-    }
+    });
     return true;
 }
 
@@ -123,16 +98,13 @@ bool RecalculaAjustado(PricingContext& ctx) {
         return false;
     }
     BulkUpdate bulk(ctx.view());
-    for (int row : ctx.view().admittedRows()) {
-        const int located = localiza(ctx, row);
-        if (located < 0 || !selecionado(w, located))
-            continue;
+    PercorreSelecionadas(ctx, [&](Worksheet& w) {
         w.edit();
         w.setValue(WF::AJUSTADO, w.value(WF::CALCULADO));
         w.setFloat(WF::MARGEM_AJUSTADA, MargemAjustada(w.asFloat(WF::AJUSTADO), w.asFloat(WF::BASE_CALCULO)));
         w.post();
         ctx.state.Alteracao = true;
-    }
+    });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "pricing/apply/ApplyStatements.h"
 #include "pricing/children/AtualizaTabelasFilhas.h"
 #include "pricing/formula/PriceFormulas.h"
+#include "pricing/selection/RowSelection.h"
 
 #include <algorithm>
 #include <cmath>

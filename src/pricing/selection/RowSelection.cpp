@@ -4,27 +4,28 @@ namespace pricing {
 
 using WF = WorksheetField;
 
-namespace {
-
-// Walks the admitted rows, locating each again by its key, and lets `change`
-// edit it; rows that cannot be located are skipped.
-template <class Change>
-void percorreAdmitidas(PricingContext& ctx, Change change) {
-    BulkUpdate bulk(ctx.view());
+void PercorreAdmitidas(PricingContext& ctx, const std::function<void(Worksheet&)>& visit) {
     Worksheet& w = ctx.MemPlanilha;
     for (int row : ctx.view().admittedRows()) {
         const db::Value key = w.value(row, WF::SEQUENCIAL_ITEM_PRECO);
         if (key.isNull() || !w.locate(key.asDouble()))
             continue;
-        change(w);
+        visit(w);
     }
 }
 
-}  // namespace
+void PercorreSelecionadas(PricingContext& ctx, const std::function<void(Worksheet&)>& visit) {
+    PercorreAdmitidas(ctx, [&](Worksheet& w) {
+        const db::Value mark = w.value(WF::SELECIONA);
+        if (!mark.isNull() && mark.asDouble() == 1)
+            visit(w);
+    });
+}
 
 void MarcaTodos(PricingContext& ctx, int Valor) {
     const std::string valor = std::to_string(Valor);
-    percorreAdmitidas(ctx, [&](Worksheet& w) {
+    BulkUpdate bulk(ctx.view());
+    PercorreAdmitidas(ctx, [&](Worksheet& w) {
         // Compared as text, as the grid shows the mark: a null mark differs from both.
         if (w.text(WF::SELECIONA) == valor)
             return;
@@ -35,7 +36,8 @@ void MarcaTodos(PricingContext& ctx, int Valor) {
 }
 
 void InverteSelecao(PricingContext& ctx) {
-    percorreAdmitidas(ctx, [](Worksheet& w) {
+    BulkUpdate bulk(ctx.view());
+    PercorreAdmitidas(ctx, [](Worksheet& w) {
         const bool marcado = w.text(WF::SELECIONA) == "1";
         w.edit();
         w.setFloat(WF::SELECIONA, marcado ? 0 : 1);
