@@ -9,6 +9,7 @@
 // The database is built once into bench/data/large (git-ignored) and copied
 // for every run, so the shared copy is never changed.
 // Run: build/bench_apply
+#include "ApplySelection.h"
 #include "LargeDemo.h"
 #include "data/DbHelpers.h"
 #include "data/GlobalLibrary.h"
@@ -117,55 +118,19 @@ void BM_ApplyPrices(benchmark::State& state) {
     auto library = connect(copy.folder);
     db::Connection& conn = library->DBXConnection;
 
-    // The reference table with the most direct child tables, then the most items.
-    db::Statement q(conn);
-    q.setText(
-        "SELECT T.SEQUENCIAL_TABELA_PRECO, T.CODIGO_EMPRESA, T.NUMERO_TABELA, "
-        "       (SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO F WHERE F.SEQUENCIAL_TABELA_BASE = T.SEQUENCIAL_TABELA_PRECO) FILHAS, "
-        "       (SELECT COUNT(*) FROM KALDO_VEN.ITEM_PRECO I WHERE I.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO) ITENS "
-        "  FROM KALDO_VEN.TABELA_PRECO T "
-        " WHERE NVL(T.FORMULA_VALIDA, 'S') <> 'N' "
-        " ORDER BY 4 DESC, 5 DESC");
-    q.open();
-    const double tabela = q.fieldByName("SEQUENCIAL_TABELA_PRECO").asFloat();
-    const double empresa = q.fieldByName("CODIGO_EMPRESA").asFloat();
-    const double filhas = q.fieldByName("FILHAS").asFloat();
-
     testsupport::ScriptedMessages messages;
     pricing::PricingContext ctx(conn, messages);
-    ctx.state.vEmpresaAlmoxarifado = empresa;
-    ctx.state.vSequencialTabelaPreco = tabela;
-    ctx.state.vFormulaValida = true;
-    ctx.inputs.edtNumeroTabela.setValue(q.fieldByName("NUMERO_TABELA").asFloat());
+    // 10,000 priced items of the reference table with the most children, each 5% dearer.
+    const benchsupport::AppliedTable table = benchsupport::prepareApplication(conn, ctx, kRows);
 
-    // 10,000 priced items of the table, each 5% dearer.
-    q.setText("SELECT SEQUENCIAL_ITEM_PRECO, PRECO FROM KALDO_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :T "
-              "AND PRECO > 0 ORDER BY SEQUENCIAL_ITEM_PRECO");
-    q.paramByName("T").setFloat(tabela);
-    q.open();
-    using WF = pricing::WorksheetField;
-    std::vector<double> selectedKeys;
-    for (q.first(); !q.eof() && static_cast<int>(selectedKeys.size()) < kRows; q.next()) {
-        selectedKeys.push_back(q.field(0).asFloat());
-        std::array<db::Value, pricing::kWorksheetFieldCount> v;
-        const double preco = q.field(1).asFloat();
-        v[pricing::index(WF::SELECIONA)] = db::Value::number(1);
-        v[pricing::index(WF::SEQUENCIAL_ITEM_PRECO)] = q.field(0).value();
-        v[pricing::index(WF::PRECO_ANTERIOR)] = db::Value::number(preco);
-        v[pricing::index(WF::BASE_CALCULO)] = db::Value::number(preco);
-        v[pricing::index(WF::MARGEM)] = db::Value::number(5);
-        v[pricing::index(WF::CALCULADO)] = db::Value::number(preco * 1.05);
-        v[pricing::index(WF::AJUSTADO)] = db::Value::number(preco * 1.05);
-        ctx.MemPlanilha.appendRow(v);
-    }
-
+    db::Statement q(conn);
     // The rows the lower bound writes: the items of the reference table and of
     // its children, table by table, as the application meets them.
     q.setText("SELECT I.SEQUENCIAL_ITEM_PRECO FROM KALDO_VEN.ITEM_PRECO I "
               " WHERE I.SEQUENCIAL_TABELA_PRECO = :T OR I.SEQUENCIAL_TABELA_PRECO IN "
               "       (SELECT F.SEQUENCIAL_TABELA_PRECO FROM KALDO_VEN.TABELA_PRECO F WHERE F.SEQUENCIAL_TABELA_BASE = :T) "
               " ORDER BY I.SEQUENCIAL_TABELA_PRECO, I.SEQUENCIAL_PRODUTO");
-    q.paramByName("T").setFloat(tabela);
+    q.paramByName("T").setFloat(table.sequencial);
     q.open();
     std::vector<double> keys;
     for (q.first(); !q.eof(); q.next())
@@ -204,7 +169,7 @@ void BM_ApplyPrices(benchmark::State& state) {
         };
         boundTime = singleRowCommits(keys);
         // The same over the selected rows only: a few pages written again and again.
-        hotBoundTime = singleRowCommits(selectedKeys);
+        hotBoundTime = singleRowCommits(table.selectedKeys);
 
         // Not part of the bound: what the sequence values the application
         // took cost by themselves on this server.
@@ -215,7 +180,7 @@ void BM_ApplyPrices(benchmark::State& state) {
     }
     const double repricing = seconds(progress.ended - progress.begun);
     state.counters["rows"] = static_cast<double>(ctx.MemPlanilha.rowCount());
-    state.counters["child_tables"] = filhas;
+    state.counters["child_tables"] = table.filhas;
     state.counters["child_rows_evaluated"] = static_cast<double>(evaluator.evaluations);
     state.counters["child_table_failures"] = static_cast<double>(messages.shown.size()) - 2;   // less confirmation and success
     state.counters["committed_writes"] = static_cast<double>(writes);

@@ -7,6 +7,7 @@
 // The database is built once into bench/data/large (git-ignored) and copied
 // for every run, so the shared copy is never changed.
 // Run: build/bench/bench_preview
+#include "ApplySelection.h"
 #include "LargeDemo.h"
 #include "data/GlobalLibrary.h"
 #include "data/HostSettings.h"
@@ -55,44 +56,10 @@ void BM_PreviewNextToApplication(benchmark::State& state) {
     auto library = connect(copy.folder);
     db::Connection& conn = library->DBXConnection;
 
-    // The reference table with the most direct child tables, then the most items.
-    db::Statement q(conn);
-    q.setText(
-        "SELECT T.SEQUENCIAL_TABELA_PRECO, T.CODIGO_EMPRESA, T.NUMERO_TABELA, "
-        "       (SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO F WHERE F.SEQUENCIAL_TABELA_BASE = T.SEQUENCIAL_TABELA_PRECO) FILHAS, "
-        "       (SELECT COUNT(*) FROM KALDO_VEN.ITEM_PRECO I WHERE I.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO) ITENS "
-        "  FROM KALDO_VEN.TABELA_PRECO T "
-        " WHERE NVL(T.FORMULA_VALIDA, 'S') <> 'N' "
-        " ORDER BY 4 DESC, 5 DESC");
-    q.open();
-    const double tabela = q.fieldByName("SEQUENCIAL_TABELA_PRECO").asFloat();
-    const double filhas = q.fieldByName("FILHAS").asFloat();
-
     testsupport::ScriptedMessages messages;
     pricing::PricingContext ctx(conn, messages);
-    ctx.state.vEmpresaAlmoxarifado = q.fieldByName("CODIGO_EMPRESA").asFloat();
-    ctx.state.vSequencialTabelaPreco = tabela;
-    ctx.state.vFormulaValida = true;
-    ctx.inputs.edtNumeroTabela.setValue(q.fieldByName("NUMERO_TABELA").asFloat());
-
-    // 10,000 priced items of the table, each 5% dearer.
-    q.setText("SELECT SEQUENCIAL_ITEM_PRECO, PRECO FROM KALDO_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :T "
-              "AND PRECO > 0 ORDER BY SEQUENCIAL_ITEM_PRECO");
-    q.paramByName("T").setFloat(tabela);
-    q.open();
-    using WF = pricing::WorksheetField;
-    for (q.first(); !q.eof() && ctx.MemPlanilha.rowCount() < kRows; q.next()) {
-        std::array<db::Value, pricing::kWorksheetFieldCount> v;
-        const double preco = q.field(1).asFloat();
-        v[pricing::index(WF::SELECIONA)] = db::Value::number(1);
-        v[pricing::index(WF::SEQUENCIAL_ITEM_PRECO)] = q.field(0).value();
-        v[pricing::index(WF::PRECO_ANTERIOR)] = db::Value::number(preco);
-        v[pricing::index(WF::BASE_CALCULO)] = db::Value::number(preco);
-        v[pricing::index(WF::MARGEM)] = db::Value::number(5);
-        v[pricing::index(WF::CALCULADO)] = db::Value::number(preco * 1.05);
-        v[pricing::index(WF::AJUSTADO)] = db::Value::number(preco * 1.05);
-        ctx.MemPlanilha.appendRow(v);
-    }
+    // 10,000 priced items of the reference table with the most children, each 5% dearer.
+    const benchsupport::AppliedTable table = benchsupport::prepareApplication(conn, ctx, kRows);
 
     pricing::children::FormulaPriceEvaluator evaluator(messages);
     Clock::duration previewTime{}, applyTime{};
@@ -118,7 +85,7 @@ void BM_PreviewNextToApplication(benchmark::State& state) {
         applyTime = Clock::now() - t1;
     }
     state.counters["rows"] = static_cast<double>(ctx.MemPlanilha.rowCount());
-    state.counters["child_tables"] = filhas;
+    state.counters["child_tables"] = table.filhas;
     state.counters["child_rows_previewed"] = static_cast<double>(previewed);
     state.counters["preview_s"] = seconds(previewTime);
     state.counters["apply_s"] = seconds(applyTime);

@@ -2,6 +2,7 @@
 
 #include "platform/text/FormatSettings.h"
 #include "platform/text/Numbers.h"
+#include "platform/text/Rounding.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,36 +21,6 @@ double readInvariant(const std::string& s) {
     if (res.ec == std::errc::result_out_of_range)
         return HUGE_VAL;
     return v;
-}
-
-// Rounds on the shortest decimal text of the value, halves away from zero, so
-// that 0,125 shown with two places is 0,13 as the user expects and not the
-// 0,12 that the binary value would give.
-double roundDecimal(double value, int decimals) {
-    if (!std::isfinite(value))
-        return value;
-    char buf[400];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
-    if (res.ec != std::errc())
-        return value;
-    const std::string s(buf, res.ptr);
-    const size_t dot = s.find('.');
-    if (dot == std::string::npos || s.size() - dot - 1 <= static_cast<size_t>(decimals))
-        return value;
-    std::string digits = s.substr(0, dot) + s.substr(dot + 1, decimals);
-    if (s[dot + 1 + decimals] >= '5') {
-        int i = static_cast<int>(digits.size()) - 1;
-        while (i >= 0 && digits[i] == '9')
-            digits[i--] = '0';
-        if (i < 0)
-            digits.insert(digits.begin(), '1');
-        else
-            ++digits[i];
-    }
-    const size_t intLength = digits.size() - decimals;
-    const std::string rounded = digits.substr(0, intLength) + "." + digits.substr(intLength) + "0";
-    const double r = readInvariant(rounded);
-    return value < 0 ? -r : r;
 }
 
 }  // namespace
@@ -84,11 +55,11 @@ double NumEditRules::TextoParaValor(const QString& text) {
 }
 
 QString NumEditRules::fixedText(double value) const {
-    return QString::fromStdString(text::formatFixed(roundDecimal(value, decimals_), decimals_, false));
+    return QString::fromStdString(text::formatFixed(text::roundDecimal(value, decimals_), decimals_, false));
 }
 
 QString NumEditRules::groupedText(double value) const {
-    return QString::fromStdString(text::formatFixed(roundDecimal(value, decimals_), decimals_, true));
+    return QString::fromStdString(text::formatFixed(text::roundDecimal(value, decimals_), decimals_, true));
 }
 
 bool NumEditRules::FiltraTecla(QChar& key, const NumEditState& state, bool& beep) const {

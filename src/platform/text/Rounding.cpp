@@ -1,8 +1,65 @@
 #include "platform/text/Rounding.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace text {
+
+namespace {
+
+double compose(const ShortestDecimal& d, bool negative) {
+    if (d.digits.empty())
+        return 0.0;
+    const std::string s = std::string(negative ? "-" : "") + "0." + d.digits + "e" + std::to_string(d.exponent);
+    return std::strtod(s.c_str(), nullptr);
+}
+
+double adjust(double value, int places, bool roundHalfUp) {
+    if (value == 0 || !std::isfinite(value))
+        return value;
+    const bool negative = value < 0;
+    ShortestDecimal d = shortestDecimal(std::fabs(value));
+    const long keep = static_cast<long>(d.exponent) + places;
+    if (keep >= static_cast<long>(d.digits.size()))
+        return value;
+    if (keep < 0)
+        return 0.0;
+    const bool up = roundHalfUp && d.digits[keep] >= '5';
+    d.digits.resize(keep);
+    if (up) {
+        long i = keep - 1;
+        while (i >= 0 && d.digits[i] == '9')
+            d.digits[i--] = '0';
+        if (i < 0) {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.exponent;
+        } else {
+            ++d.digits[i];
+        }
+    }
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    return compose(d, negative);
+}
+
+}  // namespace
+
+ShortestDecimal shortestDecimal(double magnitude) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    const std::string s(buffer, result.ptr);
+    const size_t e = s.find('e');
+    ShortestDecimal d;
+    for (size_t i = 0; i < e; ++i)
+        if (s[i] != '.')
+            d.digits += s[i];
+    d.exponent = std::atoi(s.c_str() + e + 1) + 1;
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    return d;
+}
 
 std::optional<double> roundClearOfHalf(double value, int places) {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
@@ -27,5 +84,14 @@ std::optional<double> roundClearOfHalf(double value, int places) {
     const double magnitude = n / scale;
     return value < 0 ? -magnitude : magnitude;
 }
+
+double roundDecimal(double value, int places) {
+    if (value != 0)
+        if (const auto quick = roundClearOfHalf(value, places))
+            return *quick;
+    return adjust(value, places, true);
+}
+
+double truncateDecimal(double value, int places) { return adjust(value, places, false); }
 
 }  // namespace text

@@ -12,69 +12,13 @@ namespace hostdb::dialect {
 
 namespace {
 
-// |value| = 0.digits x 10^exponent, digits without leading or trailing zeros.
-struct DecimalText {
-    std::string digits;
-    int exponent = 0;
-};
-
-DecimalText decompose(double magnitude) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
-    const std::string s(buffer, result.ptr);
-    const size_t e = s.find('e');
-    DecimalText d;
-    for (size_t i = 0; i < e; ++i)
-        if (s[i] != '.')
-            d.digits += s[i];
-    d.exponent = std::atoi(s.c_str() + e + 1) + 1;
-    while (d.digits.size() > 1 && d.digits.back() == '0')
-        d.digits.pop_back();
-    return d;
-}
-
-double compose(const DecimalText& d, bool negative) {
-    if (d.digits.empty())
-        return 0.0;
-    const std::string s = std::string(negative ? "-" : "") + "0." + d.digits + "e" + std::to_string(d.exponent);
-    return std::strtod(s.c_str(), nullptr);
-}
-
-double adjust(double value, int places, bool roundHalfUp) {
-    if (value == 0 || !std::isfinite(value))
-        return value;
-    const bool negative = value < 0;
-    DecimalText d = decompose(std::fabs(value));
-    const long keep = static_cast<long>(d.exponent) + places;
-    if (keep >= static_cast<long>(d.digits.size()))
-        return value;
-    if (keep < 0)
-        return 0.0;
-    const bool up = roundHalfUp && d.digits[keep] >= '5';
-    d.digits.resize(keep);
-    if (up) {
-        long i = keep - 1;
-        while (i >= 0 && d.digits[i] == '9')
-            d.digits[i--] = '0';
-        if (i < 0) {
-            d.digits.insert(d.digits.begin(), '1');
-            ++d.exponent;
-        } else {
-            ++d.digits[i];
-        }
-    }
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    return compose(d, negative);
-}
-
 // The digits of |value| rounded to `decimals`: integer part (no leading
 // zeros, empty for 0) and fraction part (exactly `decimals` digits).
 std::pair<std::string, std::string> fixedDigits(double value, int decimals) {
-    const double rounded = std::fabs(roundDecimal(value, decimals));
+    const double rounded = std::fabs(text::roundDecimal(value, decimals));
     std::string integer, fraction;
     if (rounded != 0) {
-        const DecimalText d = decompose(rounded);
+        const text::ShortestDecimal d = text::shortestDecimal(rounded);
         for (int i = 0; i < d.exponent; ++i)
             integer += i < static_cast<int>(d.digits.size()) ? d.digits[i] : '0';
         for (int i = 0; i < decimals; ++i) {
@@ -89,20 +33,12 @@ std::pair<std::string, std::string> fixedDigits(double value, int decimals) {
 
 }  // namespace
 
-double roundDecimal(double value, int places) {
-    if (value != 0)
-        if (const auto quick = text::roundClearOfHalf(value, places))
-            return *quick;
-    return adjust(value, places, true);
-}
-double truncateDecimal(double value, int places) { return adjust(value, places, false); }
-
 std::string numberText(double value) {
     if (value == 0)
         return "0";
     if (!std::isfinite(value))
         return value > 0 ? "~" : "-~";
-    const DecimalText d = decompose(std::fabs(value));
+    const text::ShortestDecimal d = text::shortestDecimal(std::fabs(value));
     std::string out = value < 0 ? "-" : "";
     const int n = static_cast<int>(d.digits.size());
     if (d.exponent <= 0)

@@ -6,6 +6,7 @@
 #include "platform/hostdb/engine/OraError.h"
 #include "platform/text/DateTime.h"
 #include "platform/text/Numbers.h"
+#include "platform/text/Rounding.h"
 
 #include <sqlite3.h>
 
@@ -149,7 +150,7 @@ void fRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const auto x = number(argv[0]);
     if (!x || (argc > 1 && isNull(argv[1])))
         return sqlite3_result_null(ctx);
-    resultNumber(ctx, roundDecimal(*x, argc > 1 ? integerArgument(argv[1]) : 0));
+    resultNumber(ctx, text::roundDecimal(*x, argc > 1 ? integerArgument(argv[1]) : 0));
 }
 
 bool isFormatText(sqlite3_value* v) {
@@ -165,7 +166,7 @@ void fTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return sqlite3_result_null(ctx);
     if (argc > 1 && isFormatText(argv[1]))
         return resultNumber(ctx, truncateDate(*x, *textOf(argv[1])));
-    resultNumber(ctx, truncateDecimal(*x, argc > 1 ? integerArgument(argv[1]) : 0));
+    resultNumber(ctx, text::truncateDecimal(*x, argc > 1 ? integerArgument(argv[1]) : 0));
 }
 
 void fToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
