@@ -6,6 +6,8 @@
 #include "platform/hostdb/SessionRegistry.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -24,6 +26,22 @@ struct ScalarDef {
 // Where a date argument is compared with stored dates "up to that day", the
 // whole day counts, whatever its time of day.
 double endOfDay(double days) { return std::floor(days) + 1; }
+
+// The first column of the first row of `sql` run with `binds` (?1, ?2...);
+// `fallback` (NULL when absent) when there is no row or the column is NULL.
+void resultOfQuery(ObjectContext& context, sqlite3_context* c, const char* sql, std::initializer_list<double> binds,
+                   std::optional<double> fallback) {
+    Query q(context, sql);
+    int index = 1;
+    for (double value : binds)
+        q.bind(index++, value);
+    if (q.step() && sqlite3_column_type(q.handle(), 0) != SQLITE_NULL)
+        sqlite3_result_double(c, sqlite3_column_double(q.handle(), 0));
+    else if (fallback)
+        sqlite3_result_double(c, *fallback);
+    else
+        sqlite3_result_null(c);
+}
 
 // KALDO.SET_NLS_PARAMETERS: the stand-in's formats are fixed (dates travel
 // as DATE values, numbers as floating values); the session only notes that
@@ -60,12 +78,7 @@ void custoMedio(ObjectContext& context, sqlite3_context* c, sqlite3_value** args
     const auto company = numberArgument(args[2]);
     if (!material || !date || !company)
         return sqlite3_result_null(c);
-    Query q(context, kCustoMedio);
-    q.bind(1, *material).bind(2, *company).bind(3, endOfDay(*date));
-    if (q.step() && sqlite3_column_type(q.handle(), 0) != SQLITE_NULL)
-        sqlite3_result_double(c, sqlite3_column_double(q.handle(), 0));
-    else
-        sqlite3_result_null(c);
+    resultOfQuery(context, c, kCustoMedio, {*material, *company, endOfDay(*date)}, std::nullopt);
 }
 
 // KALDO_MAT.VALOR_ULTIMA_COMPRA(material, data_hora): the unit value of the
@@ -80,12 +93,7 @@ void valorUltimaCompra(ObjectContext& context, sqlite3_context* c, sqlite3_value
     const auto moment = numberArgument(args[1]);
     if (!material || !moment)
         return sqlite3_result_null(c);
-    Query q(context, kValorUltimaCompra);
-    q.bind(1, *material).bind(2, *moment);
-    if (q.step() && sqlite3_column_type(q.handle(), 0) != SQLITE_NULL)
-        sqlite3_result_double(c, sqlite3_column_double(q.handle(), 0));
-    else
-        sqlite3_result_double(c, 0);
+    resultOfQuery(context, c, kValorUltimaCompra, {*material, *moment}, 0.0);
 }
 
 // KALDO_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO(material, almoxarifado,
@@ -108,11 +116,10 @@ void quantidadeSolicitacao(ObjectContext& context, sqlite3_context* c, sqlite3_v
     const auto date = numberArgument(args[3]);
     if (!material || !warehouse || !company || !date)
         return sqlite3_result_null(c);
-    Query q(context, kQuantidadeSolicitacao);
-    q.bind(1, *material).bind(2, *warehouse).bind(3, *company).bind(4, endOfDay(*date));
-    q.bind(5, numberArgument(args[4]).value_or(0)).bind(6, numberArgument(args[5]).value_or(0));
-    q.step();
-    sqlite3_result_double(c, sqlite3_column_double(q.handle(), 0));
+    resultOfQuery(context, c, kQuantidadeSolicitacao,
+                  {*material, *warehouse, *company, endOfDay(*date), numberArgument(args[4]).value_or(0),
+                   numberArgument(args[5]).value_or(0)},
+                  0.0);
 }
 
 // KALDO_MAT.PKG_ORDEM_COMPRA.QUANTIDADE_PENDENTE(material, empresa): the quantity
@@ -130,10 +137,7 @@ void quantidadePendente(ObjectContext& context, sqlite3_context* c, sqlite3_valu
     const auto company = numberArgument(args[1]);
     if (!material || !company)
         return sqlite3_result_null(c);
-    Query q(context, kQuantidadePendente);
-    q.bind(1, *material).bind(2, *company);
-    q.step();
-    sqlite3_result_double(c, sqlite3_column_double(q.handle(), 0));
+    resultOfQuery(context, c, kQuantidadePendente, {*material, *company}, 0.0);
 }
 
 constexpr ScalarDef kScalars[] = {

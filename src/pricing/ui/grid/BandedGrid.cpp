@@ -21,6 +21,25 @@ namespace pricing::ui {
 namespace {
 constexpr int kIndentation = 14;
 constexpr int kFitSampleRows = 2000;
+
+// Calls `visit(group, row, parent)` with every group row of the model, parents
+// before their children. A level holds groups only or data rows only.
+template <class Visit>
+void forEachGroup(const GroupingProxyModel& model, Visit visit) {
+    std::vector<QModelIndex> stack{QModelIndex()};
+    while (!stack.empty()) {
+        const QModelIndex parent = stack.back();
+        stack.pop_back();
+        const int rows = model.rowCount(parent);
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex child = model.index(r, 0, parent);
+            if (!model.isGroup(child))
+                break;
+            visit(child, r, parent);
+            stack.push_back(child);
+        }
+    }
+}
 }  // namespace
 
 // One of the side-by-side views. Cell-to-cell moves go through the grid, so
@@ -372,19 +391,9 @@ void BandedGrid::applySpans() {
     if (!model_ || views_.isEmpty() || viewPins_.front() != GridBand::Pin::Left)
         return;
     QTreeView* left = views_.front();
-    std::vector<QModelIndex> stack{QModelIndex()};
-    while (!stack.empty()) {
-        const QModelIndex parent = stack.back();
-        stack.pop_back();
-        const int rows = model_->rowCount(parent);
-        for (int r = 0; r < rows; ++r) {
-            const QModelIndex child = model_->index(r, 0, parent);
-            if (!model_->isGroup(child))
-                break;   // a level holds groups only or data rows only
-            left->setFirstColumnSpanned(r, parent, true);
-            stack.push_back(child);
-        }
-    }
+    forEachGroup(*model_, [&](const QModelIndex&, int row, const QModelIndex& parent) {
+        left->setFirstColumnSpanned(row, parent, true);
+    });
 }
 
 void BandedGrid::expandAll() {
@@ -405,19 +414,10 @@ void BandedGrid::saveViewState() {
     saved_.sourceRow = model_->mapToSourceRow(current);
     saved_.column = current.column();
     QTreeView* left = views_.front();
-    std::vector<QModelIndex> stack{QModelIndex()};
-    while (!stack.empty()) {
-        const QModelIndex parent = stack.back();
-        stack.pop_back();
-        for (int r = 0; r < model_->rowCount(parent); ++r) {
-            const QModelIndex child = model_->index(r, 0, parent);
-            if (!model_->isGroup(child))
-                break;
-            if (!left->isExpanded(child))
-                saved_.collapsed.push_back(model_->groupKey(child));
-            stack.push_back(child);
-        }
-    }
+    forEachGroup(*model_, [&](const QModelIndex& group, int, const QModelIndex&) {
+        if (!left->isExpanded(group))
+            saved_.collapsed.push_back(model_->groupKey(group));
+    });
 }
 
 // After a reset: spans again, groups expanded but those the user had
@@ -425,22 +425,12 @@ void BandedGrid::saveViewState() {
 void BandedGrid::restoreViewState() {
     applySpans();
     expandAll();
-    if (!saved_.collapsed.isEmpty()) {
-        std::vector<QModelIndex> stack{QModelIndex()};
-        while (!stack.empty()) {
-            const QModelIndex parent = stack.back();
-            stack.pop_back();
-            for (int r = 0; r < model_->rowCount(parent); ++r) {
-                const QModelIndex child = model_->index(r, 0, parent);
-                if (!model_->isGroup(child))
-                    break;
-                if (saved_.collapsed.contains(model_->groupKey(child)))
-                    for (QTreeView* v : views_)
-                        v->collapse(child);
-                stack.push_back(child);
-            }
-        }
-    }
+    if (!saved_.collapsed.isEmpty())
+        forEachGroup(*model_, [&](const QModelIndex& group, int, const QModelIndex&) {
+            if (saved_.collapsed.contains(model_->groupKey(group)))
+                for (QTreeView* v : views_)
+                    v->collapse(group);
+        });
     if (saved_.sourceRow >= 0) {
         const QModelIndex index = model_->mapFromSource(saved_.sourceRow, std::max(saved_.column, 0));
         if (index.isValid())
