@@ -1,6 +1,7 @@
 #include "common/LookupQuery.h"
 
 #include "platform/db/Statement.h"
+#include "platform/text/Lines.h"
 #include "platform/text/Numbers.h"
 
 #include <QString>
@@ -91,19 +92,12 @@ void LookupQuery::setOrder(const std::string& column) {
     lines_.push_back("ORDER BY " + quotedIdentifier(column));
 }
 
-std::string LookupQuery::text() const {
-    std::string t;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (i)
-            t += '\n';
-        t += lines_[i];
-    }
-    return t;
-}
+std::string LookupQuery::text() const { return text::joinLines(lines_); }
 
 LookupResult LookupQuery::read(db::Connection& connection) const {
     db::Statement query(connection);
-    query.setText(text());
+    for (const std::string& line : lines_)
+        query.addLine(line);
     if (hasSearch_)
         query.paramByName(kValueParam).setString(boundValue_);
     query.open();

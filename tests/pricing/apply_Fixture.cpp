@@ -1,8 +1,8 @@
 #include "apply_Fixture.h"
 
 #include "data/DbHelpers.h"
-#include "data/HostSettings.h"
 #include "platform/hostdb/HostDriver.h"
+#include "support/DemoConnection.h"
 
 namespace applytest {
 
@@ -60,13 +60,7 @@ void ApplyFixture::connect(std::shared_ptr<db::Driver> driver) {
         driverOverridden_ = true;
     }
     library_ = std::make_unique<data::TGlobal_Library>();
-    library_->setRolePassword(demo_.settings.rolePassword);
-    data::HostSettings settings;
-    settings.serverName = demo_.settings.folder;
-    settings.userName = demo_.settings.user;
-    settings.password = demo_.settings.password;
-    settings.defaultCompany = "1";
-    library_->Connect(settings);
+    testsupport::connectToDemo(*library_, demo_.settings);
 }
 
 void ApplyFixture::setSwitches(int insere, int exclui, int attributes) {

@@ -4,10 +4,10 @@
 // tests that compute expected figures on their own.
 #include "calc_RowBuilder.h"
 #include "data/GlobalLibrary.h"
-#include "data/HostSettings.h"
 #include "platform/db/Statement.h"
 #include "platform/hostdb/DemoData.h"
 #include "platform/text/Numbers.h"
+#include "support/DemoConnection.h"
 
 #include <initializer_list>
 #include <memory>
@@ -21,13 +21,7 @@ class DemoSession {
 public:
     explicit DemoSession(const hostdb::DemoSettings& demo, double company = 1) {
         library_ = std::make_unique<data::TGlobal_Library>();
-        library_->setRolePassword(demo.rolePassword);
-        data::HostSettings host;
-        host.serverName = demo.folder;
-        host.userName = demo.user;
-        host.password = demo.password;
-        host.defaultCompany = text::formatNumber(company);
-        library_->Connect(host);
+        testsupport::connectToDemo(*library_, demo, text::formatNumber(company));
     }
     db::Connection& connection() { return library_->DBXConnection; }
 

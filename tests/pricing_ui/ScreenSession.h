@@ -8,6 +8,7 @@
 #include "platform/db/Statement.h"
 #include "platform/text/FormatSettings.h"
 #include "pricing/ui/TF_PrecificacaoProdutos.h"
+#include "support/DemoConnection.h"
 #include "support/DemoDb.h"
 
 #include <QDir>
@@ -23,13 +24,7 @@ public:
     ScreenSession() : demo(copySmallDemo()) {
         saved_ = text::formatSettings();
         text::setFormatSettings(text::FormatSettings::brazilian());
-        library.setRolePassword(demo.settings.rolePassword);
-        data::HostSettings host;
-        host.serverName = demo.settings.folder;
-        host.userName = demo.settings.user;
-        host.password = demo.settings.password;
-        host.defaultCompany = "1";
-        library.Connect(host);
+        testsupport::connectToDemo(library, demo.settings);
         common::CreateLookupDialogs(library.DBXConnection, common::QtMessages::instance());
     }
     ~ScreenSession() {

@@ -12,6 +12,7 @@
 #include "pricing/ui/preview/FormulaCheckDialog.h"
 #include "pricing/ui/preview/PreviewFilterProxy.h"
 #include "pricing/ui/preview/PreviewTreeModel.h"
+#include "support/DemoConnection.h"
 #include "support/DemoDb.h"
 #include "support/ScriptedMessages.h"
 #include "support/XlsReadBack.h"
@@ -66,13 +67,7 @@ int col(PreviewColumn c) { return static_cast<int>(c); }
 class PreviewDialog : public testing::Test {
 protected:
     PreviewDialog() {
-        library_.setRolePassword(demo_.settings.rolePassword);
-        data::HostSettings settings;
-        settings.serverName = demo_.settings.folder;
-        settings.userName = demo_.settings.user;
-        settings.password = demo_.settings.password;
-        settings.defaultCompany = "1";
-        library_.Connect(settings);
+        testsupport::connectToDemo(library_, demo_.settings);
         ctx_ = std::make_unique<pricing::PricingContext>(library_.DBXConnection, messages_);
         // Table 1 of warehouse 1, three products priced 30% over their base.
         ctx_->inputs.edtAlmoxarifado.setText("1");

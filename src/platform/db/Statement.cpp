@@ -1,6 +1,7 @@
 #include "platform/db/Statement.h"
 
 #include "platform/db/DbError.h"
+#include "platform/text/Lines.h"
 
 #include <cmath>
 #include <strings.h>
@@ -43,15 +44,7 @@ void Statement::clearText() {
     lines_.clear();
 }
 
-std::string Statement::text() const {
-    std::string t;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (i)
-            t += '\n';
-        t += lines_[i];
-    }
-    return t;
-}
+std::string Statement::text() const { return text::joinLines(lines_); }
 
 Param& Statement::paramByName(const std::string& rawName) {
     const std::string name = !rawName.empty() && rawName[0] == ':' ? rawName.substr(1) : rawName;

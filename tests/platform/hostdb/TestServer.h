@@ -31,6 +31,13 @@ private:
     std::string folder_;
 };
 
+// One server and one connection that the cases of a parameterised suite
+// share: created in SetUpTestSuite, destroyed in TearDownTestSuite.
+struct SharedServer {
+    TestServer server;
+    std::unique_ptr<db::Connection> connection = server.connect();
+};
+
 // Runs `sql` and returns the value of the first column of its first row.
 db::Value firstValue(db::Connection& c, const std::string& sql, const db::BindList& binds = {});
 // Runs a statement or block; the rows affected.

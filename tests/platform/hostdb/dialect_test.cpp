@@ -43,26 +43,20 @@ void loadRows(db::Connection& c) {
 class Dialect : public ::testing::TestWithParam<DialectCase> {
 protected:
     static void SetUpTestSuite() {
-        server = new TestServer();
-        connection = server->connect().release();
-        loadRows(*connection);
+        shared = std::make_unique<SharedServer>();
+        loadRows(*shared->connection);
     }
-    static void TearDownTestSuite() {
-        delete connection;
-        delete server;
-    }
-    static TestServer* server;
-    static db::Connection* connection;
+    static void TearDownTestSuite() { shared.reset(); }
+    static std::unique_ptr<SharedServer> shared;
 };
 
-TestServer* Dialect::server = nullptr;
-db::Connection* Dialect::connection = nullptr;
+std::unique_ptr<SharedServer> Dialect::shared;
 
 TEST_P(Dialect, GivesTheServersValue) {
     const DialectCase& c = GetParam();
     db::Value got;
     try {
-        got = firstValue(*connection, c.sql, c.binds);
+        got = firstValue(*shared->connection, c.sql, c.binds);
     } catch (const db::DbError& e) {
         FAIL() << c.sql << "\n  failed: " << e.what();
     }

@@ -19,31 +19,25 @@ void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 class Refusals : public ::testing::TestWithParam<Refusal> {
 protected:
     static void SetUpTestSuite() {
-        server = new TestServer();
-        connection = server->connect().release();
-        exec(*connection, "INSERT INTO KALDO_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA) VALUES (1, 'L1')");
+        shared = std::make_unique<SharedServer>();
+        exec(*shared->connection, "INSERT INTO KALDO_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA) VALUES (1, 'L1')");
     }
-    static void TearDownTestSuite() {
-        delete connection;
-        delete server;
-    }
-    static TestServer* server;
-    static db::Connection* connection;
+    static void TearDownTestSuite() { shared.reset(); }
+    static std::unique_ptr<SharedServer> shared;
 };
 
-TestServer* Refusals::server = nullptr;
-db::Connection* Refusals::connection = nullptr;
+std::unique_ptr<SharedServer> Refusals::shared;
 
 TEST_P(Refusals, GiveTheServersMessage) {
     const Refusal& r = GetParam();
-    const std::string error = errorOf(*connection, r.sql);
+    const std::string error = errorOf(*shared->connection, r.sql);
     const std::string expected = r.message;
     if (!expected.empty() && expected.back() == '*')
         EXPECT_EQ(error.substr(0, expected.size() - 1), expected.substr(0, expected.size() - 1)) << error;
     else
         EXPECT_EQ(error, expected);
     // The session goes on working after any refusal.
-    EXPECT_EQ(firstValue(*connection, "SELECT COUNT(*) FROM KALDO_VEN.LINHA").asInteger(), 1);
+    EXPECT_EQ(firstValue(*shared->connection, "SELECT COUNT(*) FROM KALDO_VEN.LINHA").asInteger(), 1);
 }
 
 std::string nested(int depth) { return "SELECT " + std::string(depth, '(') + "1" + std::string(depth, ')') + " FROM DUAL"; }
