@@ -13,7 +13,6 @@ namespace benchsupport {
 
 struct AppliedTable {
     double sequencial = 0;
-    double empresa = 0;
     double filhas = 0;
     std::vector<double> selectedKeys;   // SEQUENCIAL_ITEM_PRECO of the worksheet's rows
 };
@@ -30,9 +29,8 @@ inline AppliedTable prepareApplication(db::Connection& conn, pricing::PricingCon
         " ORDER BY 4 DESC, 5 DESC");
     q.open();
     table.sequencial = q.fieldByName("SEQUENCIAL_TABELA_PRECO").asFloat();
-    table.empresa = q.fieldByName("CODIGO_EMPRESA").asFloat();
     table.filhas = q.fieldByName("FILHAS").asFloat();
-    ctx.state.vEmpresaAlmoxarifado = table.empresa;
+    ctx.state.vEmpresaAlmoxarifado = q.fieldByName("CODIGO_EMPRESA").asFloat();
     ctx.state.vSequencialTabelaPreco = table.sequencial;
     ctx.state.vFormulaValida = true;
     ctx.inputs.edtNumeroTabela.setValue(q.fieldByName("NUMERO_TABELA").asFloat());

@@ -12,11 +12,7 @@
 #include "ApplySelection.h"
 #include "LargeDemo.h"
 #include "data/DbHelpers.h"
-#include "data/GlobalLibrary.h"
-#include "data/HostSettings.h"
-#include "data/ModuleSettings.h"
 #include "platform/db/Statement.h"
-#include "platform/hostdb/DemoData.h"
 #include "platform/hostdb/HostDriver.h"
 #include "pricing/PricingContext.h"
 #include "pricing/apply/ApplyPrices.h"
@@ -27,12 +23,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {

@@ -7,7 +7,6 @@
 // Run: build/bench/bench_load
 #include "LargeDemo.h"
 #include "platform/db/Statement.h"
-#include "platform/text/Numbers.h"
 #include "pricing/PricingContext.h"
 #include "pricing/load/WorksheetLoad.h"
 #include "pricing/selection/ReferenceSelection.h"
@@ -18,11 +17,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <string>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {

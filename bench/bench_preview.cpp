@@ -9,11 +9,7 @@
 // Run: build/bench/bench_preview
 #include "ApplySelection.h"
 #include "LargeDemo.h"
-#include "data/GlobalLibrary.h"
-#include "data/HostSettings.h"
-#include "data/ModuleSettings.h"
 #include "platform/db/Statement.h"
-#include "platform/hostdb/DemoData.h"
 #include "pricing/PricingContext.h"
 #include "pricing/apply/ApplyPrices.h"
 #include "pricing/children/FormulaPriceEvaluator.h"
@@ -23,12 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
