@@ -2,6 +2,7 @@
 // product rows, as the history page lists them.
 #include "CliConnection.h"
 #include "CliPricing.h"
+#include "CliOutput.h"
 #include "Command.h"
 
 #include "platform/text/DateTime.h"
@@ -27,22 +28,6 @@ double parseDay(const std::string& option, const std::string& value) {
     return days;
 }
 
-std::string cell(const db::Value& v) {
-    if (v.isNull())
-        return "";
-    switch (v.kind()) {
-    case db::ValueKind::Integer:
-    case db::ValueKind::Double: return text::formatNumberInvariant(v.asDouble());
-    case db::ValueKind::DateTime: return text::formatDateTime(v.asDateTime());
-    default: break;
-    }
-    std::string s = v.asText();
-    for (char& c : s)
-        if (c == '\t' || c == '\n' || c == '\r')
-            c = ' ';
-    return s;
-}
-
 int runHistory(const cli::Args& args) {
     cli::Options options(args, {"settings", "from", "to"}, {});
     if (!options.positional().empty())
@@ -65,15 +50,15 @@ int runHistory(const cli::Args& args) {
     std::cout << "PRODUCT\tID_HISTORICO_PRECIFICACAO\tProduto\tDescrição\tPreço Anterior\tTipo Base\tBase Cálculo\t"
                  "Margem\tPreço Calculado\tPreço Ajustado\n";
     for (const auto& e : list.entries()) {
-        std::cout << "ENTRY\t" << cell(e.ID_HISTORICO_PRECIFICACAO) << "\t" << cell(e.NUMERO_TABELA) << "\t"
-                  << cell(e.TABELA_PRECO_DESCRICAO) << "\t" << cell(e.USUARIO) << "\t" << cell(e.DATA) << "\t"
-                  << cell(e.ATUALIZOU_TABELA_FILHA_STR) << "\n";
+        std::cout << "ENTRY\t" << cli::tsvCell(e.ID_HISTORICO_PRECIFICACAO) << "\t" << cli::tsvCell(e.NUMERO_TABELA) << "\t"
+                  << cli::tsvCell(e.TABELA_PRECO_DESCRICAO) << "\t" << cli::tsvCell(e.USUARIO) << "\t" << cli::tsvCell(e.DATA) << "\t"
+                  << cli::tsvCell(e.ATUALIZOU_TABELA_FILHA_STR) << "\n";
         for (int i : list.productsOf(e.ID_HISTORICO_PRECIFICACAO)) {
             const auto& p = list.products()[static_cast<size_t>(i)];
-            std::cout << "PRODUCT\t" << cell(p.ID_HISTORICO_PRECIFICACAO) << "\t" << cell(p.CODIGO_PRODUTO) << "\t"
-                      << cell(p.DESCRICAO_PRODUTO) << "\t" << cell(p.PRECO_ANTERIOR) << "\t" << cell(p.TIPO_BASE)
-                      << "\t" << cell(p.BASE_CALCULO) << "\t" << cell(p.MARGEM) << "\t" << cell(p.PRECO_CALCULADO)
-                      << "\t" << cell(p.PRECO_AJUSTADO) << "\n";
+            std::cout << "PRODUCT\t" << cli::tsvCell(p.ID_HISTORICO_PRECIFICACAO) << "\t" << cli::tsvCell(p.CODIGO_PRODUTO) << "\t"
+                      << cli::tsvCell(p.DESCRICAO_PRODUTO) << "\t" << cli::tsvCell(p.PRECO_ANTERIOR) << "\t" << cli::tsvCell(p.TIPO_BASE)
+                      << "\t" << cli::tsvCell(p.BASE_CALCULO) << "\t" << cli::tsvCell(p.MARGEM) << "\t" << cli::tsvCell(p.PRECO_CALCULADO)
+                      << "\t" << cli::tsvCell(p.PRECO_AJUSTADO) << "\n";
         }
     }
     return 0;

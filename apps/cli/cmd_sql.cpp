@@ -1,5 +1,6 @@
 // precificacao sql: one statement or PL/SQL block on the module's connection.
 #include "CliConnection.h"
+#include "CliOutput.h"
 #include "Command.h"
 
 #include "platform/db/DbError.h"
@@ -19,15 +20,6 @@ db::Value bindValue(const std::string& text) {
     if (auto d = text::parseDateTime(text))
         return db::Value::dateTime(*d);
     return db::Value::text(text);
-}
-
-std::string cell(const db::Value& v) {
-    switch (v.kind()) {
-    case db::ValueKind::Null: return "";
-    case db::ValueKind::Double: return text::formatNumberInvariant(v.asDouble());
-    case db::ValueKind::DateTime: return text::formatDateTime(v.asDateTime());
-    default: return v.asText();
-    }
 }
 
 int runSql(const cli::Args& args) {
@@ -58,7 +50,7 @@ int runSql(const cli::Args& args) {
     std::cout << "\n";
     for (q.first(); !q.eof(); q.next()) {
         for (int i = 0; i < q.fieldCount(); ++i)
-            std::cout << (i ? "\t" : "") << cell(q.field(i).value());
+            std::cout << (i ? "\t" : "") << cli::tsvCell(q.field(i).value());
         std::cout << "\n";
     }
     return 0;

@@ -2,6 +2,7 @@
 // pricing screen does, loads the worksheet and prints every row.
 #include "CliConnection.h"
 #include "CliPricing.h"
+#include "CliOutput.h"
 #include "Command.h"
 
 #include "platform/text/Numbers.h"
@@ -23,19 +24,6 @@ public:
         return kind != data::MessageKind::Confirmation;
     }
 };
-
-std::string tsvCell(const db::Value& v) {
-    if (v.isNull())
-        return "";
-    if (v.kind() == db::ValueKind::Text) {
-        std::string s = v.asText();
-        for (char& c : s)
-            if (c == '\t' || c == '\n' || c == '\r')
-                c = ' ';
-        return s;
-    }
-    return text::formatNumberInvariant(v.asDouble());
-}
 
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
@@ -74,7 +62,7 @@ void printTsv(const pricing::Worksheet& w) {
     std::cout << "\n";
     for (int r = 0; r < w.rowCount(); ++r) {
         for (size_t i = 0; i < fields.size(); ++i)
-            std::cout << (i ? "\t" : "") << tsvCell(w.value(r, fields[i].field));
+            std::cout << (i ? "\t" : "") << cli::tsvCell(w.value(r, fields[i].field));
         std::cout << "\n";
     }
 }

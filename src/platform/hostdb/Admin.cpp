@@ -4,6 +4,7 @@
 #include "platform/hostdb/engine/Passwords.h"
 #include "platform/hostdb/engine/Sqlite.h"
 #include "platform/hostdb/engine/SystemDb.h"
+#include "platform/hostdb/schema/OwnerSchemas.h"
 #include "platform/text/Numbers.h"
 
 #include <filesystem>
@@ -52,7 +53,7 @@ void Admin::permitCompany(const std::string& user, double company) {
     const std::string name = upperName(user);
     if (!system.userHash(name))
         raise("ORA-01918: user '" + name + "' does not exist");
-    const std::string file = (std::filesystem::path(folder_) / "KALDO.db").string();
+    const std::string file = schema::ownerFile(folder_, "KALDO");
     if (!std::filesystem::is_regular_file(file))
         raise(ora::kTableNotFound);
     auto db = sql::open(file, SQLITE_OPEN_READWRITE, "Cannot open " + file);

@@ -1,8 +1,8 @@
 #include "platform/hostdb/SessionRegistry.h"
 
 #include "platform/hostdb/SessionState.h"
-#include "platform/hostdb/SystemTables.h"
 #include "platform/hostdb/engine/Sqlite.h"
+#include "platform/hostdb/engine/SystemDb.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -19,7 +19,7 @@ using Db = sql::DbHandle;
 using Stmt = sql::StmtHandle;
 
 Db openSystem(const std::string& folder) {
-    Db db = sql::open(folder + "/" + kSystemFile, SQLITE_OPEN_READWRITE, "session list: cannot open " + folder);
+    Db db = sql::open(SystemDb::path(folder), SQLITE_OPEN_READWRITE, "session list: cannot open " + folder);
     sqlite3_busy_timeout(db.get(), 10000);
     sql::exec(db.get(),
               "CREATE TABLE IF NOT EXISTS SESSIONS(SID INTEGER PRIMARY KEY AUTOINCREMENT, PID INTEGER NOT NULL, "

@@ -5,6 +5,7 @@
 #include "platform/hostdb/demo/BulkInsert.h"
 #include "platform/hostdb/demo/Catalog.h"
 #include "platform/hostdb/schema/OwnerSchemas.h"
+#include "platform/hostdb/Schema.h"
 
 #include <algorithm>
 #include <map>
@@ -23,7 +24,7 @@ ScaleSpec scaleSpec(DemoScale scale) {
 
 DemoWriter::DemoWriter(const std::string& folder, const DemoOptions& options, double today)
     : options_(options), spec_(scaleSpec(options.scale)), today_(today), random_(options.seed), db_(":memory:") {
-    for (const char* owner : {"KALDO", "KALDO_VEN", "KALDO_MAT", "KALDO_PCP"}) {
+    for (const char* owner : ownerNames()) {
         db_.attach(schema::ownerFile(folder, owner), owner);
         // Nothing of a failed build is kept (the caller removes the files), so
         // the build needs neither a journal nor waits for the disk.
@@ -56,7 +57,7 @@ void DemoWriter::write() {
     writeHistory();
     db_.exec("COMMIT");
     progress("índices e estatísticas");
-    for (const char* owner : {"KALDO", "KALDO_VEN", "KALDO_MAT", "KALDO_PCP"})
+    for (const char* owner : ownerNames())
         db_.exec(std::string("ANALYZE ") + owner);
     db_.close();
 }

@@ -54,7 +54,6 @@ public:
         }
         return lo;
     }
-    bool empty() const { return cumulative_.empty(); }
 
 private:
     std::vector<double> cumulative_;

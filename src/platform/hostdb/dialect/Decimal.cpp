@@ -4,9 +4,7 @@
 #include "platform/text/Numbers.h"
 #include "platform/text/Rounding.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace hostdb::dialect {
 

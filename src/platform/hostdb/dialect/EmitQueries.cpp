@@ -459,7 +459,7 @@ void Emitter::insert() {
     const std::vector<size_t> parts = chain(i);
     std::string table;
     for (size_t k = 0; k < parts.size(); ++k)
-        table += (k ? "." : "") + std::string(t_[parts[k]].text);
+        table += (k ? "." : "") + sqliteName(t_[parts[k]]);
     put(table);
     i = parts.back() + 1;
     if (kind(i, TokenKind::Word) && !isKeyword(t_[i]))
@@ -467,7 +467,7 @@ void Emitter::insert() {
     if (op(i, "(") && !(word(i + 1, "SELECT") || word(i + 1, "WITH"))) {
         put("(");
         for (size_t k = i + 1; k < match_[i]; ++k)
-            put(t_[k].text);
+            put(sqliteName(t_[k]));
         put(")");
         i = match_[i] + 1;
     }

@@ -1,6 +1,7 @@
 #include "platform/hostdb/engine/HostSession.h"
 
 #include "platform/hostdb/Schema.h"
+#include "platform/hostdb/schema/OwnerSchemas.h"
 #include "platform/hostdb/ServerObjects.h"
 #include "platform/hostdb/SessionRegistry.h"
 #include "platform/hostdb/engine/OraError.h"
@@ -191,7 +192,7 @@ void HostSession::openConnection() {
     InternalScope internal(internal_);
     sql::exec(db, "CREATE TABLE DUAL(DUMMY VARCHAR2(1)); INSERT INTO DUAL VALUES ('X');");
     for (const char* owner : ownerNames()) {
-        const std::string file = (fs::path(state_.folder) / (std::string(owner) + ".db")).string();
+        const std::string file = schema::ownerFile(state_.folder, owner);
         if (!fs::is_regular_file(file))
             continue;   // the owner's objects then do not exist
         auto attach = sql::prepare(db, std::string("ATTACH DATABASE ?1 AS ") + owner);

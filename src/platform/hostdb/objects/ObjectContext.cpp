@@ -1,5 +1,7 @@
 #include "platform/hostdb/objects/ObjectContext.h"
 
+#include "platform/hostdb/engine/OraError.h"
+
 #include <stdexcept>
 
 namespace hostdb::objects {
@@ -61,7 +63,9 @@ bool Query::step() {
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw std::runtime_error(sqlite3_errmsg(db_));
+    // In the server's words, so that a busy or damaged file reads the same
+    // inside a server function as anywhere else.
+    raise(oracleMessage(db_, rc));
 }
 
 }  // namespace hostdb::objects

@@ -18,8 +18,6 @@
 
 namespace hostdb::objects {
 
-inline constexpr const char* kInsufficientPrivileges = "ORA-01031: insufficient privileges";
-
 class ObjectContext {
 public:
     ObjectContext(sqlite3* db, SessionState* state) : db_(db), state_(state) {}

@@ -3,7 +3,7 @@
 // "SELECT X()".
 #include "platform/hostdb/objects/Registration.h"
 
-#include "platform/hostdb/SessionRegistry.h"
+#include "platform/hostdb/engine/OraError.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -22,10 +22,6 @@ struct ScalarDef {
     int argumentCount;
     Handler handler;
 };
-
-// Where a date argument is compared with stored dates "up to that day", the
-// whole day counts, whatever its time of day.
-double endOfDay(double days) { return std::floor(days) + 1; }
 
 // The first column of the first row of `sql` run with `binds` (?1, ?2...);
 // `fallback` (NULL when absent) when there is no row or the column is NULL.
@@ -48,14 +44,12 @@ void resultOfQuery(ObjectContext& context, sqlite3_context* c, const char* sql, 
 // its parameters were set, as the server's session list shows it.
 void setNlsParameters(ObjectContext& context, sqlite3_context* c, sqlite3_value**) {
     context.state().nlsSet = true;
-    publishSession(context.state());
     sqlite3_result_null(c);
 }
 
 // KALDO.PKG_KALDO.SET_EMPRESA(empresa): the session's current company.
 void setEmpresa(ObjectContext& context, sqlite3_context* c, sqlite3_value** args) {
     context.state().empresa = numberArgument(args[0]).value_or(0);
-    publishSession(context.state());
     sqlite3_result_null(c);
 }
 
@@ -159,7 +153,7 @@ void call(sqlite3_context* c, int, sqlite3_value** args) {
     auto* registered = static_cast<Registered*>(sqlite3_user_data(c));
     ObjectContext& context = *registered->context;
     if (!context.state().roleEnabled)
-        return sqlite3_result_error(c, kInsufficientPrivileges, -1);
+        return sqlite3_result_error(c, ora::kInsufficientPrivileges, -1);
     try {
         registered->def->handler(context, c, args);
     } catch (const std::exception& e) {

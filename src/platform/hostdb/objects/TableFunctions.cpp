@@ -4,6 +4,9 @@
 // runs one query over the backing tables and keeps its rows in the cursor.
 #include "platform/hostdb/objects/Registration.h"
 
+#include "platform/hostdb/engine/OraError.h"
+#include "platform/text/Numbers.h"
+
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -30,8 +33,6 @@ struct TableFunctionDef {
     int filterColumn;          // result column usable as an extra equality filter, or -1
     Binder binder;
 };
-
-double endOfDay(double days) { return std::floor(days) + 1; }
 
 // KALDO_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_ESTOQUE_ATUAL(empresa, almoxarifado,
 // material, data): the material's balance in the warehouse for the company
@@ -131,10 +132,7 @@ bool bindLedger(ObjectContext&, sqlite3_value** args, sqlite3_value* filter, con
     const auto warehouse = numberArgument(args[5]);
     if (!from || !to || !user || !warehouse)
         return false;
-    std::string upperUser(user);
-    for (char& ch : upperUser)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
+    const std::string upperUser = text::upper(user);
     numbers.emplace_back(1, *warehouse);
     numbers.emplace_back(2, std::floor(*from));
     numbers.emplace_back(3, endOfDay(*to));
@@ -339,7 +337,7 @@ int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite
     ObjectContext& context = *table->data->context;
     cursor->clear();
     if (!context.state().roleEnabled) {
-        setError(table, kInsufficientPrivileges);
+        setError(table, ora::kInsufficientPrivileges);
         return SQLITE_ERROR;
     }
     if (argc < def.argumentCount) {

@@ -1,6 +1,7 @@
 #include "platform/hostdb/schema/OwnerSchemas.h"
 
 #include "platform/hostdb/Admin.h"
+#include "platform/hostdb/Schema.h"
 #include "platform/hostdb/schema/SqliteHandle.h"
 
 #include <filesystem>
@@ -322,6 +323,12 @@ constexpr const char* kKaldoPcp[] = {
     "CREATE INDEX LOTE_ENTRADA_PRODUTO ON LOTE_ENTRADA (SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO)",
 };
 
+struct SequenceDef {
+    const char* name;    // "KALDO_VEN.SQ_ITEM_PRECO"
+    const char* table;   // the table whose key it feeds, owner-qualified
+    const char* column;  // that key column
+};
+
 constexpr SequenceDef kSequences[] = {
     {"KALDO_VEN.SQ_AJUSTE_PRECO", "KALDO_VEN.AJUSTE_PRECO", "ID_AJUSTE_PRECO"},
     {"KALDO_VEN.SQ_AJUSTE_PRECO_ITEM", "KALDO_VEN.AJUSTE_PRECO_ITEM", "ID_AJUSTE_PRECO_ITEM"},
@@ -329,8 +336,6 @@ constexpr SequenceDef kSequences[] = {
     {"KALDO_VEN.SQ_HIST_PRECIFICACAO_PROD", "KALDO_VEN.HIST_PRECIFICACAO_PROD", "HIST_PRECIFICACAO_PROD"},
     {"KALDO_VEN.SQ_ITEM_PRECO", "KALDO_VEN.ITEM_PRECO", "SEQUENCIAL_ITEM_PRECO"},
 };
-
-constexpr const char* kOwners[] = {"KALDO", "KALDO_VEN", "KALDO_MAT", "KALDO_PCP"};
 
 }  // namespace
 
@@ -351,7 +356,7 @@ std::span<const char* const> ownerStatements(std::string_view owner) {
 }
 
 void createOwnerFiles(const std::string& folder) {
-    for (const char* owner : kOwners) {
+    for (const char* owner : ownerNames()) {
         const std::string file = ownerFile(folder, owner);
         if (std::filesystem::exists(file))
             throw std::runtime_error("the folder already holds a database: " + file);
@@ -364,13 +369,12 @@ void createOwnerFiles(const std::string& folder) {
 }
 
 void useWriteAheadLog(const std::string& folder) {
-    for (const char* owner : kOwners) {
+    for (const char* owner : ownerNames()) {
         sqlite::Database db(ownerFile(folder, owner));
         db.exec("PRAGMA journal_mode=WAL");
     }
 }
 
-std::span<const SequenceDef> sequences() { return kSequences; }
 
 void createSequences(const std::string& folder) {
     sqlite::Database db(":memory:");

@@ -23,13 +23,6 @@ void createOwnerFiles(const std::string& folder);
 // Puts every owner file in WAL mode (kept in the file).
 void useWriteAheadLog(const std::string& folder);
 
-struct SequenceDef {
-    const char* name;    // "KALDO_VEN.SQ_ITEM_PRECO"
-    const char* table;   // the table whose key it feeds, owner-qualified
-    const char* column;  // that key column
-};
-std::span<const SequenceDef> sequences();
-
 // Creates every sequence starting after the largest key of its table.
 void createSequences(const std::string& folder);
 
