@@ -15,16 +15,7 @@ namespace {
 
 using CliRun = testsupport::CommandOutcome;
 
-CliRun run(const std::string& args) {
-    return testsupport::runCommand(std::string(PREC_BINARY_DIR) + "/precificacao " + args);
-}
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+CliRun run(const std::string& args) { return testsupport::runCli(args); }
 
 std::vector<std::string> fieldsOf(const std::string& line) {
     std::vector<std::string> out;
@@ -47,11 +38,11 @@ protected:
 };
 
 TEST_F(CliPreview, PrintsEachChildTableAndItsProductsAndWritesNothing) {
-    const std::string before = contents(demo.settings.folder + "/KALDO_VEN.db");
+    const std::string before = testsupport::readFile(demo.settings.folder + "/KALDO_VEN.db");
     ASSERT_FALSE(before.empty());
     preview("--products 100073,100075,100078 --margin 30 --threshold 1");
     ASSERT_EQ(last.status, 0) << last.out;
-    EXPECT_EQ(contents(demo.settings.folder + "/KALDO_VEN.db"), before);
+    EXPECT_EQ(testsupport::readFile(demo.settings.folder + "/KALDO_VEN.db"), before);
 
     int tables = 0, products = 0, beyond = 0;
     std::stringstream lines(last.out);

@@ -12,12 +12,11 @@ namespace {
 using CliRun = testsupport::CommandOutcome;
 using testsupport::shellQuoted;
 
-CliRun run(const std::string& args) { return testsupport::runCommand(std::string(PREC_BINARY_DIR) + "/" + args); }
 
 class CliTest : public ::testing::Test {
 protected:
     std::string sql(const std::string& statement, const std::string& extra = "") {
-        last = run("precificacao sql --settings " + shellQuoted(demo.settings.settingsFile) + " " + extra + " " +
+        last = testsupport::runCli("sql --settings " + shellQuoted(demo.settings.settingsFile) + " " + extra + " " +
                    shellQuoted(statement));
         return last.out;
     }
@@ -62,13 +61,13 @@ TEST_F(CliTest, BadInputGivesOneClearLineAndANonZeroStatus) {
         int status;
     };
     const Case cases[] = {
-        {"unknown command", "precificacao nada", 2},
-        {"unknown option", "precificacao sql --nada x 'select 1 from dual'", 2},
-        {"missing settings file", "precificacao sql --settings /nao/existe 'select 1 from dual'", 2},
-        {"bind without value", "precificacao sql --settings " + shellQuoted(demo.settings.settingsFile) + " --bind x 'select 1 from dual'", 2},
+        {"unknown command", "nada", 2},
+        {"unknown option", "sql --nada x 'select 1 from dual'", 2},
+        {"missing settings file", "sql --settings /nao/existe 'select 1 from dual'", 2},
+        {"bind without value", "sql --settings " + shellQuoted(demo.settings.settingsFile) + " --bind x 'select 1 from dual'", 2},
     };
     for (const auto& c : cases) {
-        const CliRun r = run(c.args);
+        const CliRun r = testsupport::runCli(c.args);
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.out;
         EXPECT_FALSE(r.out.empty()) << c.name;
     }

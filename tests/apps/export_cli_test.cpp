@@ -2,6 +2,7 @@
 #include "support/DemoDb.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
+#include "support/XlsReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,12 @@
 namespace {
 
 using Outcome = testsupport::CommandOutcome;
-using testsupport::runCommand;
 
 class ExportCliTest : public ::testing::Test {
 protected:
     Outcome exportTo(const std::string& file) {
-        return runCommand(std::string(PREC_BINARY_DIR) + "/precificacao export --settings '" + demo.settingsFile +
-                       "' --warehouse 1 --table 1 --out '" + file + "'");
+        return testsupport::runCli("export --settings " + testsupport::shellQuoted(demo.settingsFile) +
+                                   " --warehouse 1 --table 1 --out " + testsupport::shellQuoted(file));
     }
     const hostdb::DemoSettings& demo = testsupport::sharedSmallDemo();
     testsupport::TempDir dir;
@@ -27,21 +27,16 @@ TEST_F(ExportCliTest, WritesTheGridWithBandsHeadersGroupsAndTypedCells) {
     const Outcome o = exportTo(dir.file("planilha.XLS"));
     ASSERT_EQ(o.status, 0) << o.out;
     EXPECT_NE(o.out.find("Exportação do grid concluída."), std::string::npos);
-    const std::string script =
-        "import xlrd,sys\n"
-        "s=xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
-        "print([v for v in s.row_values(0) if v])\n"
-        "print(s.row_values(1)[1], s.row_values(1)[6])\n"
-        "print(s.row_values(2)[0].split(':')[0])\n"
-        "print(type(s.cell_value(4,1)).__name__, s.cell_type(4,1))\n";
-    const Outcome read =
-        runCommand("/usr/bin/python3 -c \"" + script + "\" '" + dir.file("planilha.XLS") + "'");
-    ASSERT_EQ(read.status, 0) << read.out;
-    EXPECT_EQ(read.out,
-              "['Produto', 'Estoque', 'Compras', 'Vendas', 'Preços']\n"
-              "Código Trânsito\n"
-              "Família\n"
-              "float 2\n");
+    const testsupport::XlsSheetInfo sheet = testsupport::readXls(dir.file("planilha.XLS"), "0-4").sheets.at(0);
+    std::vector<std::string> bands;
+    for (int column = 0; column < sheet.columns; ++column)
+        if (sheet.has(0, column) && !sheet.cell(0, column).value.empty())
+            bands.push_back(sheet.cell(0, column).value);
+    EXPECT_EQ(bands, (std::vector<std::string>{"Produto", "Estoque", "Compras", "Vendas", "Preços"}));
+    EXPECT_EQ(sheet.cell(1, 1).value, "Código");
+    EXPECT_EQ(sheet.cell(1, 6).value, "Trânsito");
+    EXPECT_EQ(sheet.cell(2, 0).value.substr(0, sheet.cell(2, 0).value.find(':')), "Família");
+    EXPECT_EQ(sheet.cell(4, 1).type, "number");
 }
 
 TEST_F(ExportCliTest, AnotherExtensionIsRefusedAndNothingIsWritten) {

@@ -169,7 +169,8 @@ TEST_F(LookupQuerySendTest, ReadSendsTheJoinedLinesAndBindsOnlyWithASearch) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].sql, "SELECT * FROM (\n" + std::string(kSql) + "\n)\n/* Clausula WHERE */\n/* Clausula ORDER BY */");
     EXPECT_TRUE(sent[0].binds.empty());
-    EXPECT_EQ(sent[1].sql, q.text());
+    EXPECT_EQ(sent[1].sql, "SELECT * FROM (\n" + std::string(kSql) +
+                               "\n)\n/* Clausula WHERE */\nWHERE \"Descrição\" LIKE :valor\n/* Clausula ORDER BY */");
     EXPECT_EQ(sent[1].sql.find("OR '1'"), std::string::npos);
     EXPECT_EQ(sent[1].bind("valor"), db::Value::text("%x' OR '1'='1%"));
 }

@@ -78,14 +78,16 @@ TEST_F(NotificationLogTest, AFolderThatCannotBeCreatedWritesNothingSilently) {
     EXPECT_EQ(readFile(dir.file("LogPDV")), "a file where the folder should be");
 }
 
-TEST_F(NotificationLogTest, AFileThatCannotBeOpenedRaisesAnIoErrorAndKeepsTheOldOne) {
+TEST_F(NotificationLogTest, AFileThatCannotBeOpenedRaisesAnIoErrorAndRemovesNothing) {
     std::filesystem::create_directories(dir.file("LogPDV/Notificacoes_250109.txt"));
+    std::ofstream(dir.file("LogPDV/Notificacoes_250109.txt/kept")) << "kept";
     try {
         log.save("x", "");
         FAIL() << "no error";
     } catch (const data::LogWriteError& e) {
         EXPECT_NE(e.code(), 0);
     }
+    EXPECT_EQ(readFile(dir.file("LogPDV/Notificacoes_250109.txt/kept")), "kept");
 }
 
 TEST(NotificationLogFolder, IsBesideTheRunningProgram) {

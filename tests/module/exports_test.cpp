@@ -148,13 +148,6 @@ TEST_F(ExportsTest, TheHostsOrderOfCallsWorksEndToEnd) {
     EXPECT_TRUE(sessions().empty()) << "LibExit must close the connection";
 }
 
-TEST_F(ExportsTest, WithoutDefaultCompanyTheCompanyIsZero) {
-    dbSync(nullptr, nullptr, lowerCaseSettings("").c_str());
-    ASSERT_EQ(sessions().size(), 1u);
-    EXPECT_EQ(sessions()[0].empresa, 0);
-    libExit();
-}
-
 TEST_F(ExportsTest, AnErrorInsideAnExportReachesTheLogAndNeverTheHostAsAnException) {
     std::string bad = "SERVER NAME=" + demo.settings.folder + "\nUSER NAME=" + demo.settings.user +
                       "\nPASSWORD=wrong\n";

@@ -164,7 +164,7 @@ TEST_F(ReferenceSelectionDemo, FormShowTakesTheDefaultWarehouseAndTheServerDate)
     FormShow(ctx);
     const double warehouse = scalar(c(), "SELECT ALMOXARIFADO_PADRAO FROM KALDO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1").asDouble();
     EXPECT_EQ(ctx.inputs.edtAlmoxarifado.value, warehouse);
-    EXPECT_EQ(ctx.inputs.edtAlmoxarifado.text, text::formatFixed(warehouse, 0, false));
+    EXPECT_EQ(ctx.inputs.edtAlmoxarifado.text, std::to_string(static_cast<long>(warehouse)));
     EXPECT_EQ(ctx.inputs.lblDescAlmoxarifado,
               scalar(c(), "SELECT NOME FROM KALDO_MAT.ALMOXARIFADO WHERE CODIGO_ALMOXARIFADO = :a", {{"a", num(warehouse)}}).asText());
     EXPECT_EQ(ctx.state.vEmpresaAlmoxarifado, 1);

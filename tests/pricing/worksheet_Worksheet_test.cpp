@@ -7,9 +7,11 @@
 #include "platform/text/Numbers.h"
 #include "pricing/PricingContext.h"
 #include "pricing/worksheet/WorksheetModel.h"
+#include "support/LocaleGuard.h"
 #include "support/ScriptedMessages.h"
 
 #include <QAbstractItemModelTester>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -153,8 +155,11 @@ TEST(WorksheetModel, PassesTheModelTesterAndEditsThroughTheWorksheet) {
     EXPECT_EQ(model.headerData(WorksheetModel::columnOf(WF::TRANSITO), Qt::Horizontal).toString(), "Trânsito");
 
     const auto cell = [&](int row, WF f) { return model.index(row, WorksheetModel::columnOf(f)); };
-    const QString estoque = model.data(cell(0, WF::ESTOQUE)).toString();
-    EXPECT_EQ(estoque.toStdString(), text::formatFixed(1234.5, 3, true));
+    {
+        testsupport::LocaleGuard locale(text::FormatSettings::brazilian());
+        EXPECT_EQ(model.data(cell(0, WF::ESTOQUE)).toString().toStdString(), "1.234,500")
+            << "three decimals, grouped, in the locale";
+    }
     EXPECT_TRUE(model.flags(cell(0, WF::MARGEM)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.flags(cell(0, WF::CALCULADO)) & Qt::ItemIsEditable);
     EXPECT_TRUE(model.flags(cell(0, WF::SELECIONA)) & Qt::ItemIsUserCheckable);

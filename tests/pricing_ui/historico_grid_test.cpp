@@ -14,6 +14,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace pricing;
 using namespace pricing::ui;
 
@@ -76,7 +78,13 @@ TEST_F(HistoricoGridTest, ProductRowsBeneathTheirApplication) {
                   first.DESCRICAO_PRODUTO.asText());
         // Amounts with four decimals and grouping, in the locale.
         const QString anterior = detail->model()->index(0, HistoricoProdutoModel::PRECO_ANTERIOR).data().toString();
-        EXPECT_EQ(anterior.toStdString(), text::formatFixed(first.PRECO_ANTERIOR.asDouble(), 4, true));
+        const std::string shown = anterior.toStdString();
+        const char decimal = text::formatSettings().decimalSeparator;
+        ASSERT_NE(shown.rfind(decimal), std::string::npos) << shown;
+        EXPECT_EQ(shown.size() - shown.rfind(decimal) - 1, 4u) << shown;
+        const auto read = text::parseNumber(shown, true);
+        ASSERT_TRUE(read.has_value()) << shown;
+        EXPECT_NEAR(*read, first.PRECO_ANTERIOR.asDouble(), 5e-5) << shown;
         EXPECT_EQ(detail->model()->headerData(2, Qt::Horizontal).toString(), QString::fromUtf8("Preço Anterior"));
     }
     grid.collapseAll();
@@ -117,19 +125,24 @@ TEST_F(HistoricoGridTest, MarksByTheBoxAndFilteredEntriesAreNotAdmitted) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(box).center());
     EXPECT_EQ(list.entries()[0].SELECIONA, 1);
 
-    const std::string numero = list.entries()[1].NUMERO_TABELA.asText();
-    const std::string outro = list.entries()[0].NUMERO_TABELA.asText();
     grid.setFilterText(HistoricoModel::USUARIO, "no such user");
     EXPECT_TRUE(grid.admittedEntries().empty());
     EXPECT_EQ(grid.overlayText(), QString::fromUtf8("< Não há dados >"));
     grid.setFilterText(HistoricoModel::USUARIO, QString());
     EXPECT_EQ(grid.admittedEntries().size(), list.entries().size());
     EXPECT_TRUE(grid.overlayText().isEmpty());
-    if (numero != outro) {
-        grid.setFilterText(HistoricoModel::NUMERO_TABELA, QString::fromStdString("=" + numero));
-        for (int e : grid.admittedEntries())
-            EXPECT_EQ(list.entries()[e].NUMERO_TABELA.asText(), numero);
-    }
+
+    // A filter on the table number admits exactly the entries of that table.
+    const std::string numero = list.entries()[1].NUMERO_TABELA.asText();
+    size_t sameTable = 0;
+    for (const auto& entry : list.entries())
+        sameTable += entry.NUMERO_TABELA.asText() == numero;
+    grid.setFilterText(HistoricoModel::NUMERO_TABELA, QString::fromStdString("=" + numero));
+    const auto admitted = grid.admittedEntries();
+    EXPECT_EQ(admitted.size(), sameTable);
+    EXPECT_NE(std::find(admitted.begin(), admitted.end(), 1), admitted.end());
+    for (int e : admitted)
+        EXPECT_EQ(list.entries()[static_cast<size_t>(e)].NUMERO_TABELA.asText(), numero);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "WorksheetRows.h"
 #include "platform/text/FormatSettings.h"
 #include "pricing/PricingContext.h"
+#include "pricing/calc/Calculation.h"
 #include "pricing/selection/RowSelection.h"
 #include "pricing/ui/PlanilhaExportSource.h"
 #include "pricing/ui/grid/BandedGrid.h"
@@ -99,7 +100,6 @@ TEST_F(PlanilhaGridTest, BandsHoldTheirColumnsInOrder) {
     EXPECT_EQ(grid.viewOf(col(F::DESCRICAO_PRODUTO)), grid.views()[0]);   // pinned left
     EXPECT_EQ(grid.viewOf(col(F::SEMANA_1)), grid.views()[1]);            // scrolls
     EXPECT_EQ(grid.viewOf(col(F::AJUSTADO)), grid.views()[2]);            // pinned right
-    EXPECT_GE(grid.views()[0]->header()->sectionSize(col(F::DESCRICAO_PRODUTO)), 0);
 
     // The user may show "Sit.Bloqueio"; the key, previous price and grouping columns never.
     EXPECT_TRUE(grid.userMayToggle(col(F::SITUACAO)));
@@ -198,7 +198,11 @@ TEST_F(PlanilhaGridTest, WaitTextLocksTheGridWithABusyCursor) {
 }
 
 TEST_F(PlanilhaGridTest, RefusalsMoveTheFocusThroughTheView) {
-    view->focusInput(ScreenInput::Margem);
+    // "&Aplicar Margem" without a margin refuses and puts the focus on it.
+    ctx.inputs.edtMargem = 0;
+    EXPECT_FALSE(pricing::AplicaMargem(ctx));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Margem não informada!");
     ASSERT_EQ(focused.size(), 1u);
     EXPECT_EQ(focused.front(), ScreenInput::Margem);
 }

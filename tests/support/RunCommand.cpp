@@ -1,15 +1,26 @@
 #include "support/RunCommand.h"
 
+#include "support/TempDir.h"
+
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
 namespace testsupport {
 
-CommandOutcome runCommand(const std::string& commandLine) {
+CommandOutcome runCommand(const std::string& commandLine, bool separateErrors) {
     CommandOutcome o;
-    FILE* pipe = popen((commandLine + " 2>&1").c_str(), "r");
+    std::optional<TempDir> dir;
+    std::string errFile;
+    if (separateErrors) {
+        dir.emplace();
+        errFile = dir->file("stderr");
+    }
+    FILE* pipe = popen((commandLine + (separateErrors ? " 2>" + shellQuoted(errFile) : " 2>&1")).c_str(), "r");
     if (!pipe)
         return o;
     std::array<char, 4096> buf{};
@@ -18,7 +29,13 @@ CommandOutcome runCommand(const std::string& commandLine) {
         o.out.append(buf.data(), n);
     const int raw = pclose(pipe);
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (separateErrors)
+        o.err = readFile(errFile);
     return o;
+}
+
+CommandOutcome runCli(const std::string& arguments, bool separateErrors) {
+    return runCommand(std::string(PREC_BINARY_DIR) + "/precificacao " + arguments, separateErrors);
 }
 
 std::string shellQuoted(const std::string& s) {
@@ -26,6 +43,13 @@ std::string shellQuoted(const std::string& s) {
     for (char c : s)
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 }  // namespace testsupport

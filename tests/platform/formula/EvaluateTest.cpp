@@ -1,8 +1,8 @@
 // Formulas evaluated against a few named cells; each row names what it proves
 // and the result as formula::describe shows it.
-#include "LocaleGuard.h"
 #include "platform/formula/Formula.h"
 #include "platform/formula/Functions.h"
+#include "support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ std::string evaluate(const std::string& text) {
 
 class Evaluate : public ::testing::TestWithParam<Case> {
 protected:
-    formulatest::LocaleGuard locale{formulatest::LocaleGuard::dotDecimal()};
+    testsupport::LocaleGuard locale{testsupport::LocaleGuard::dotDecimal()};
 };
 
 TEST_P(Evaluate, GivesTheSpreadsheetResult) {
@@ -311,7 +311,7 @@ TEST(FunctionTable, EveryFunctionIsFoundByItsNameInAnyCase) {
 }
 
 TEST(Evaluate, TextAndNumbersFollowTheLocale) {
-    formulatest::LocaleGuard locale(text::FormatSettings::brazilian());
+    testsupport::LocaleGuard locale(text::FormatSettings::brazilian());
     EXPECT_EQ(evaluate("\"5,5\"+1"), "number 6.5");
     EXPECT_EQ(evaluate("1.5&\"\""), "text 1,5");
     EXPECT_EQ(evaluate("VALUE(\"2,25\")"), "number 2.25");

@@ -1,7 +1,7 @@
 // The formula workbook: names bound to cells, values and formulas, explicit
 // recalculation, and the rules for reading a name's cell as a number.
-#include "LocaleGuard.h"
 #include "platform/formula/Workbook.h"
+#include "support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ protected:
         }
         return "(no failure)";
     }
-    formulatest::LocaleGuard locale{formulatest::LocaleGuard::dotDecimal()};
+    testsupport::LocaleGuard locale{testsupport::LocaleGuard::dotDecimal()};
     Workbook book;
 };
 

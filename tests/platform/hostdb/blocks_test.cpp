@@ -147,11 +147,11 @@ TEST_F(Blocks, InsideAnExplicitTransactionCommitDoesNotCommit) {
 
 TEST_F(Blocks, StatementsOutsideABlockCommitOnTheirOwn) {
     addLine(1);
-    exec(*c, "COMMIT");
     auto other = server.connect();
-    EXPECT_EQ(firstValue(*other, "SELECT COUNT(*) FROM KALDO_VEN.LINHA").asInteger(), 1);
+    EXPECT_EQ(firstValue(*other, "SELECT COUNT(*) FROM KALDO_VEN.LINHA").asInteger(), 1)
+        << "another session sees the row without any COMMIT";
     exec(*c, "ROLLBACK");
-    EXPECT_EQ(lines(), 1);
+    EXPECT_EQ(lines(), 1) << "a ROLLBACK cannot take back what is committed";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // restores it afterwards.
 #include "platform/text/FormatSettings.h"
 
-namespace formulatest {
+namespace testsupport {
 
 class LocaleGuard {
 public:
@@ -20,4 +20,4 @@ private:
     text::FormatSettings saved_;
 };
 
-}  // namespace formulatest
+}  // namespace testsupport
