@@ -56,7 +56,10 @@ void NotificationLog::save(const std::string& msg, const std::string& nome) {
         nome.find("..") != std::string::npos)
         throw std::invalid_argument("Prefixo de arquivo de log inválido: " + nome);
 
-    const std::string file = fileFor(nome, clock_());
+    // One reading of the clock: the line's time and its day's file agree
+    // even when the message is written across midnight.
+    const double now = clock_();
+    const std::string file = fileFor(nome, now);
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (ec || !fs::is_directory(folder_))
@@ -68,7 +71,7 @@ void NotificationLog::save(const std::string& msg, const std::string& nome) {
     else if (msg.find("FIM") != std::string::npos)
         line = msg + "\r\n\r\n";
     else
-        line = text::formatDateTime(clock_()) + " - " + msg + "\r\n";
+        line = text::formatDateTime(now) + " - " + msg + "\r\n";
 
     // O_APPEND never empties an existing file.
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

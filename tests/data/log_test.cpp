@@ -54,6 +54,20 @@ TEST_F(NotificationLogTest, AMessageAfterMidnightGoesToANewFile) {
     EXPECT_EQ(readFile(dir.file("LogPDV/Notificacoes_250110.txt")), "10/01/2025 00:00:01 - depois\r\n");
 }
 
+TEST(NotificationLogClock, AMessageWrittenAcrossMidnightKeepsItsDayAndItsTime) {
+    // Each reading of the clock moves a second past midnight.
+    testsupport::TempDir dir;
+    double now = text::encodeDateTime({2025, 1, 9, 23, 59, 59, 0});
+    data::NotificationLog log{dir.file("LogPDV"), [&] {
+                                  const double reading = now;
+                                  now += 1.0 / 86400;
+                                  return reading;
+                              }};
+    log.save("virada", "");
+    EXPECT_EQ(readFile(dir.file("LogPDV/Notificacoes_250109.txt")), "09/01/2025 23:59:59 - virada\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("LogPDV/Notificacoes_250110.txt")));
+}
+
 TEST_F(NotificationLogTest, APrefixReplacesTheDefaultNameInTheSameFolder) {
     log.save("x INICIO", "Vendas_");
     EXPECT_EQ(readFile(dir.file("LogPDV/Vendas_250109.txt")), "x INICIO\r\n");

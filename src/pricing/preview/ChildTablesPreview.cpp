@@ -1,5 +1,6 @@
 #include "pricing/preview/ChildTablesPreview.h"
 
+#include "platform/text/Rounding.h"
 #include "pricing/Progress.h"
 #include "pricing/apply/ApplyPrices.h"
 #include "pricing/apply/ApplyStatements.h"
@@ -61,9 +62,10 @@ ProdutoPrevia produtoDe(const children::CollectingChildWriteSink::Row& decided) 
             p.precoNovo = w.precoNovo;
             break;
         case ChildWriteKind::UpdateItem:
-            // Q_UpdatePreco stores round(:PRECO,4).
+            // Q_UpdatePreco stores round(:PRECO,4): the server's ROUND, on the
+            // decimal value.
             p.acao = AcaoPrevia::Atualizado;
-            p.precoNovo = std::round(w.precoNovo * 1e4) / 1e4;
+            p.precoNovo = text::roundDecimal(w.precoNovo, 4);
             break;
         case ChildWriteKind::DeleteItem:
             p.acao = AcaoPrevia::Excluido;

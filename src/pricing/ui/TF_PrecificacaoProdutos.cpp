@@ -39,6 +39,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace pricing::ui {
 
 namespace {
@@ -432,12 +434,7 @@ void TF_PrecificacaoProdutos::edtAlmoxarifadoKeyDown(int key) {
 void TF_PrecificacaoProdutos::btnAlmoxarifadoClick() {
     readInputs();
     run([this] {
-        const LookupRequest r = AlmoxarifadoLookup();
-        common::CreateLookupDialogs(ctx_->connection, messages_);   // nothing when the module made them
-        const db::Value chosen = common::F_PesquisaGlobal7->Open(
-            r.sql, r.resultField, r.defaultField, r.defaultOperator,
-            r.wordSearch ? common::pgWordSearch : common::pgSingle, r.orderField);
-        AlmoxarifadoEscolhido(*ctx_, chosen);
+        AlmoxarifadoEscolhido(*ctx_, openLookup(AlmoxarifadoLookup()));
     });
 }
 
@@ -458,12 +455,17 @@ void TF_PrecificacaoProdutos::btnPesquisaNumeroTabelaClick() {
         showInputs();
         if (!r)
             return;
-        common::CreateLookupDialogs(ctx_->connection, messages_);
-        const db::Value chosen = common::F_PesquisaGlobal7->Open(
-            r->sql, r->resultField, r->defaultField, r->defaultOperator,
-            r->wordSearch ? common::pgWordSearch : common::pgSingle, r->orderField);
-        NumeroTabelaEscolhida(*ctx_, chosen);
+        NumeroTabelaEscolhida(*ctx_, openLookup(*r));
     });
+}
+
+db::Value TF_PrecificacaoProdutos::openLookup(const LookupRequest& r) {
+    // The lookup dialogs are the module's, made when it starts with its own
+    // messages; a screen never makes them, so they never point back into it.
+    if (!common::F_PesquisaGlobal7)
+        throw std::logic_error("A janela de pesquisa não foi criada.");
+    return common::F_PesquisaGlobal7->Open(r.sql, r.resultField, r.defaultField, r.defaultOperator,
+                                           r.wordSearch ? common::pgWordSearch : common::pgSingle, r.orderField);
 }
 
 // ---- the toolbar's search ---------------------------------------------------------

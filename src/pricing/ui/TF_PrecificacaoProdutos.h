@@ -9,6 +9,7 @@
 #include "common/QtMessages.h"
 #include "pricing/PricingContext.h"
 #include "pricing/history/HistoryList.h"
+#include "pricing/selection/ReferenceSelection.h"
 
 #include <memory>
 
@@ -131,6 +132,8 @@ private:
     // Runs a command of the logic; an error reaches the general error display.
     template <class Fn> void run(Fn&& command);
     void focusFirstRow();
+    // Opens the module's lookup dialog for `request`; the chosen value or null.
+    db::Value openLookup(const LookupRequest& request);
 
     common::QtMessages messages_;
     std::unique_ptr<PricingContext> ctx_;

@@ -3,6 +3,7 @@
 #include "data/export/GridExport.h"
 #include "pricing/Progress.h"
 #include "pricing/apply/ApplyPrices.h"
+#include "pricing/ui/ProgressBarProgress.h"
 #include "pricing/ui/QtExportFileChooser.h"
 #include "pricing/ui/preview/FormulaCheckDialog.h"
 #include "pricing/ui/preview/PreviewExportSource.h"
@@ -21,29 +22,6 @@
 #include <QVBoxLayout>
 
 namespace pricing::ui {
-
-namespace {
-
-// The application's child-table progress in the dialog's bar.
-class BarProgress final : public Progress {
-public:
-    explicit BarProgress(QProgressBar& bar) : bar_(bar) {}
-    void start(int max) override {
-        bar_.setRange(0, max);
-        bar_.setValue(0);
-        bar_.setVisible(true);
-    }
-    void advance() override { bar_.setValue(bar_.value() + 1); }
-    void finish() override {
-        bar_.setValue(bar_.maximum());
-        bar_.setVisible(false);
-    }
-
-private:
-    QProgressBar& bar_;
-};
-
-}  // namespace
 
 ChildPreviewDialog::ChildPreviewDialog(PricingContext& ctx, children::ChildPriceEvaluator& evaluator,
                                        PreviaFilhas previa, QWidget* parent, data::ExportFileChooser* chooser)
@@ -145,7 +123,7 @@ void ChildPreviewDialog::exportar() {
 }
 
 void ChildPreviewDialog::aplicarPrecos() {
-    BarProgress progress(*progressBar);
+    ProgressBarProgress progress(*progressBar);
     try {
         if (btnAplicarPrecosClick(ctx_, evaluator_, progress)) {
             aplicou_ = true;
