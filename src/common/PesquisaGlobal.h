@@ -39,8 +39,6 @@ public:
     explicit TPesquisaGlobal(db::Connection* connection = nullptr, data::Messages* messages = nullptr,
                              QWidget* parent = nullptr);
 
-    void setConnection(db::Connection* connection) { connection_ = connection; }
-    void setMessages(data::Messages* messages) { messages_ = messages; }
 
     // Shows the rows of `SQL` modally and returns column `ResultField`
     // (1-based) of the row current when the user confirms; null when the

@@ -28,8 +28,9 @@ TEST_P(FormulaCheck, GivesPriceErrorOrWhereTheSyntaxFails) {
     linha.numeroTabela = "10";
     const pricing::ResultadoTesteFormula r = pricing::TestaFormula(linha);
     ASSERT_EQ(r.preco.has_value(), c.price.has_value()) << r.erro;
-    if (c.price)
+    if (c.price) {
         EXPECT_NEAR(*r.preco, *c.price, 1e-9);
+    }
     EXPECT_EQ(r.posicaoSintaxe, c.syntaxPosition) << r.erro;
     EXPECT_EQ(!r.erro.empty(), c.error);
 }

@@ -6,7 +6,6 @@
 #include "platform/db/Value.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,8 +24,6 @@ enum class FieldType {
     Text,
     Date, DateTime, DateTimeStamp,
 };
-
-const char* fieldTypeName(FieldType t);
 
 struct ColumnInfo {
     std::string name;

@@ -83,11 +83,4 @@ Value RecordedStatement::bind(const std::string& name) const {
     return Value();
 }
 
-bool RecordedStatement::hasBind(const std::string& name) const {
-    for (const auto& [n, v] : binds)
-        if (strcasecmp(n.c_str(), name.c_str()) == 0)
-            return true;
-    return false;
-}
-
 }  // namespace db

@@ -13,7 +13,6 @@ struct RecordedStatement {
     BindList binds;
     // Value bound to `name` (without regard to case); null Value when absent.
     Value bind(const std::string& name) const;
-    bool hasBind(const std::string& name) const;
 };
 
 class RecordingDriver : public Driver, public std::enable_shared_from_this<RecordingDriver> {

@@ -55,8 +55,6 @@ Param& Statement::paramByName(const std::string& rawName) {
     return params_.back();
 }
 
-void Statement::clearParams() { params_.clear(); }
-
 BindList Statement::binds() const {
     BindList b;
     b.reserve(params_.size());
@@ -149,24 +147,6 @@ const Value& Statement::valueAt(int column) const {
     if (!active_ || eof())
         return null;  // an empty result reads as null, as on an empty dataset
     return rows_[position_][column];
-}
-
-const char* fieldTypeName(FieldType t) {
-    switch (t) {
-    case FieldType::Unknown: return "Unknown";
-    case FieldType::SByte: return "SByte";
-    case FieldType::Int16: return "Int16";
-    case FieldType::Int32: return "Int32";
-    case FieldType::Int64: return "Int64";
-    case FieldType::Double: return "Double";
-    case FieldType::Bcd: return "BCD";
-    case FieldType::FmtBcd: return "FmtBCD";
-    case FieldType::Text: return "Text";
-    case FieldType::Date: return "Date";
-    case FieldType::DateTime: return "DateTime";
-    case FieldType::DateTimeStamp: return "DateTimeStamp";
-    }
-    return "?";
 }
 
 }  // namespace db

@@ -64,7 +64,6 @@ public:
 
     // Parameters, created on first use; names without ':' and without regard to case.
     Param& paramByName(const std::string& name);
-    void clearParams();
 
     void open();      // a query; positioned on the first row
     void execSQL();   // anything else; rows affected in rowsAffected()
@@ -91,12 +90,6 @@ public:
     const std::vector<Value>& row(long index) const { return rows_[index]; }
     const Value& valueAt(int column) const;   // current row
 
-    // Display updates of controls bound to the result (a counter; the grid
-    // models observe it).
-    void disableControls() { ++controlsDisabled_; }
-    void enableControls() { if (controlsDisabled_ > 0) --controlsDisabled_; }
-    bool controlsDisabled() const { return controlsDisabled_ > 0; }
-
 private:
     void run(bool query);
     BindList binds() const;
@@ -109,7 +102,6 @@ private:
     long position_ = 0;
     bool active_ = false;
     std::int64_t rowsAffected_ = 0;
-    int controlsDisabled_ = 0;
 };
 
 }  // namespace db

@@ -11,7 +11,6 @@ namespace pricing {
 // extended precision, then scaled back (4 for margins, 5 when prices are
 // compared).
 double RoundDecimals(double value, int decimals);
-inline double Arredonda4(double value) { return RoundDecimals(value, 4); }
 
 // The row's base value by the base choice in force now (cbBaseCalculo), not
 // the one the worksheet was loaded with; null reads 0.

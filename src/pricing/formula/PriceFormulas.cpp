@@ -122,8 +122,9 @@ void CarregaVariaveis(formula::Workbook& xls, const LinhaFormula& linha, data::M
                            linha.numeroTabela + " -> " + e.what());
         }
     } else {
-        // The base price as a formula text that reads back to the same number.
-        xls.setNameFormula(nomeValor, text::formatNumberInvariant(linha.precoBase()));
+        // Without a formula the value is the base price itself; set as a
+        // number, not as a formula text to compile for every product.
+        xls.setNameValue(nomeValor, linha.precoBase());
     }
 }
 

@@ -74,7 +74,6 @@ public:
     QTreeView* viewOf(int column) const;
     BandedHeader* headerOf(int column) const;
     QScrollBar* verticalBar() const { return vbar_; }
-    QScrollBar* horizontalBar() const { return hbar_; }
 
     // Model columns shown, in the order of the grid, across the views.
     QVector<int> shownColumns() const;

@@ -41,15 +41,7 @@ void BandedHeader::setColumnStyle(int logical, const HeaderColumnStyle& style) {
     viewport()->update();
 }
 
-void BandedHeader::setCaption(int logical, const QString& caption) {
-    captions_.insert(logical, caption);
-    viewport()->update();
-}
-
 QString BandedHeader::caption(int logical) const {
-    auto it = captions_.constFind(logical);
-    if (it != captions_.cend())
-        return it.value();
     return model() ? model()->headerData(logical, Qt::Horizontal).toString() : QString();
 }
 

@@ -40,12 +40,10 @@ public:
     void setBands(const QVector<HeaderBand>& bands, const QVector<int>& bandOfSection);
     void setColumnStyle(int logical, const HeaderColumnStyle& style);
     HeaderColumnStyle columnStyle(int logical) const { return styles_.value(logical); }
-    // The caption painted for a section: `caption` when set, else the model's.
-    void setCaption(int logical, const QString& caption);
+    // The caption painted for a section: the model's header text.
     QString caption(int logical) const;
 
     void setFilterRowVisible(bool visible);
-    bool filterRowVisible() const { return filterRow_; }
     void setFilterText(int logical, const QString& text);
     QString filterText(int logical) const;
     QLineEdit* filterEditor(int logical) const { return editors_.value(logical); }
@@ -76,7 +74,6 @@ private:
     QVector<HeaderBand> bands_;
     QVector<int> bandOfSection_;
     QHash<int, HeaderColumnStyle> styles_;
-    QHash<int, QString> captions_;
     bool filterRow_ = false;
     QHash<int, QLineEdit*> editors_;
     QSet<int> pending_;

@@ -237,11 +237,6 @@ void HistoricoFilterProxy::setColumnFilter(int column, const ColumnFilter& filte
     invalidateRowsFilter();
 }
 
-void HistoricoFilterProxy::clearColumnFilters() {
-    filters_.clear();
-    invalidateRowsFilter();
-}
-
 bool HistoricoFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
     if (sourceParent.isValid())
         return true;

@@ -100,8 +100,6 @@ class HistoricoFilterProxy : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
     void setColumnFilter(int column, const ColumnFilter& filter);
-    void clearColumnFilters();
-    bool hasColumnFilter() const { return !filters_.isEmpty(); }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
