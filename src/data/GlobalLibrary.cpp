@@ -46,9 +46,7 @@ void TGlobal_Library::DBXConnectionAfterConnect(db::Connection& connection) {
     q.execSQL();
     q.setText("BEGIN KALDO.SET_NLS_PARAMETERS; END;");
     q.execSQL();
-    q.setText("BEGIN KALDO.PKG_KALDO.SET_EMPRESA(:empresa); END;");
-    q.paramByName("empresa").setFloat(companyFromSetting(connection.param("DEFAULT COMPANY").value_or("")));
-    q.execSQL();
+    executeSetEmpresa(connection, companyFromSetting(connection.param("DEFAULT COMPANY").value_or("")));
 }
 
 void TGlobal_Library::SetEmpresa(double codigo_empresa) { executeSetEmpresa(DBXConnection, codigo_empresa); }

@@ -1,13 +1,12 @@
 #include "data/ModuleSettings.h"
 
-#include "data/HostSettings.h"
+#include "data/ProgramFolder.h"
 #include "platform/text/Numbers.h"
 
 #include <strings.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,11 +15,7 @@ namespace data {
 std::string ModuleSettings::path() {
     if (const char* env = std::getenv("PRECIFICACAO_MODULE_SETTINGS"); env && *env)
         return env;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return "modulo.conf";
-    return (exe.parent_path() / "modulo.conf").string();
+    return (programFolder() / "modulo.conf").string();
 }
 
 ModuleSettings ModuleSettings::load() { return loadFile(path()); }

@@ -1,5 +1,6 @@
 #include "data/NotificationLog.h"
 
+#include "data/ProgramFolder.h"
 #include "platform/text/DateTime.h"
 #include "platform/text/Numbers.h"
 
@@ -19,10 +20,7 @@ NotificationLog::NotificationLog(std::string folder, std::function<double()> clo
     : folder_(std::move(folder)), clock_(clock ? std::move(clock) : std::function<double()>(text::nowLocal)) {}
 
 std::string NotificationLog::defaultFolder() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path dir = ec ? fs::current_path() : exe.parent_path();
-    return (dir / "LogPDV").string();
+    return (programFolder() / "LogPDV").string();
 }
 
 std::string NotificationLog::fileFor(const std::string& nome, double localTime) const {

@@ -54,7 +54,7 @@ void dbSyncXE(const char* ansiSettings) {
     data::Global_Library->Connect(data::parseHostSettings(ansiSettings ? ansiSettings : ""));
 }
 
-void setEmpresa(double codigoEmpresa) { data::executeSetEmpresa(data::Global_Library->DBXConnection, codigoEmpresa); }
+void setEmpresa(double codigoEmpresa) { data::Global_Library->SetEmpresa(codigoEmpresa); }
 
 void exFPrecificacaoProdutos(bool modal) {
     ensureApplication();

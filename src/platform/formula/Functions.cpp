@@ -158,13 +158,7 @@ Value fnPower(std::span<Value> args) {
     Value error;
     if (!numbers(args, v, error))
         return error;
-    if (v[0] == 0 && v[1] == 0)
-        return Value::error(ErrorCode::Num);
-    if (v[0] == 0 && v[1] < 0)
-        return Value::error(ErrorCode::Div0);
-    if (v[0] < 0 && v[1] != std::trunc(v[1]))
-        return Value::error(ErrorCode::Num);
-    return numberOrError(std::pow(v[0], v[1]));
+    return power(v[0], v[1]);
 }
 
 // MOD takes the sign of the divisor: MOD(-3,2) is 1, MOD(3,-2) is -1.
@@ -298,6 +292,16 @@ int compareName(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+Value power(double x, double y) {
+    if (x == 0 && y == 0)
+        return Value::error(ErrorCode::Num);
+    if (x == 0 && y < 0)
+        return Value::error(ErrorCode::Div0);
+    if (x < 0 && y != std::trunc(y))
+        return Value::error(ErrorCode::Num);
+    return numberOrError(std::pow(x, y));
+}
 
 std::span<const FunctionInfo> functions() { return table; }
 

@@ -28,6 +28,10 @@ std::span<const FunctionInfo> functions();
 // Index into functions() of `name` (without regard to case), or -1.
 int findFunction(std::string_view name);
 
+// x^y as both the ^ operator and POWER compute it: 0^0 is #NUM!, 0 to a
+// negative power #DIV/0!, a negative base to a fractional power #NUM!.
+Value power(double x, double y);
+
 // Most arguments a function call may have, as in spreadsheet files.
 constexpr int maxArguments = 255;
 

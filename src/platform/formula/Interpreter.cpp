@@ -20,16 +20,6 @@ void setResult(Value& out, double r) {
         out.setError(ErrorCode::Num);
 }
 
-void power(double x, double y, Value& out) {
-    if (x == 0 && y == 0)
-        return out.setError(ErrorCode::Num);
-    if (x == 0 && y < 0)
-        return out.setError(ErrorCode::Div0);
-    if (x < 0 && y != std::trunc(y))
-        return out.setError(ErrorCode::Num);
-    setResult(out, std::pow(x, y));
-}
-
 void arithmetic(Op op, double x, double y, Value& out) {
     switch (op) {
     case Op::Add: return setResult(out, numeric::add(x, y));
@@ -39,7 +29,9 @@ void arithmetic(Op op, double x, double y, Value& out) {
         if (y == 0)
             return out.setError(ErrorCode::Div0);
         return setResult(out, x / y);
-    case Op::Power: return power(x, y, out);
+    case Op::Power:
+        out = power(x, y);
+        return;
     default: return;
     }
 }
