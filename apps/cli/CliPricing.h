@@ -19,8 +19,9 @@ namespace cli {
 
 class PricingMessages : public data::Messages {
 public:
-    // `confirm` answers every confirmation (--yes).
-    explicit PricingMessages(bool confirm) : confirm_(confirm) {}
+    // `confirm` answers every confirmation; `yesOption`: the command has
+    // --yes to choose that, and the answer line says so.
+    explicit PricingMessages(bool confirm, bool yesOption = true) : confirm_(confirm), yesOption_(yesOption) {}
     bool show(data::MessageKind kind, const std::string& text, const std::string&) override {
         static const char* const kinds[] = {"warning", "information", "confirmation", "error"};
         std::string line = text;
@@ -29,13 +30,17 @@ public:
                 c = ' ';
         std::cerr << kinds[static_cast<int>(kind)] << ": " << line << "\n";
         if (kind == data::MessageKind::Confirmation) {
-            std::cerr << (confirm_ ? "  answered Yes (--yes)\n" : "  answered No (pass --yes to go on)\n");
+            if (yesOption_)
+                std::cerr << (confirm_ ? "  answered Yes (--yes)\n" : "  answered No (pass --yes to go on)\n");
+            else
+                std::cerr << (confirm_ ? "  answered Yes\n" : "  answered No\n");
             return confirm_;
         }
         return true;
     }
 private:
     bool confirm_;
+    bool yesOption_;
 };
 
 class StderrProgress : public pricing::Progress {

@@ -4,7 +4,6 @@
 #include "CliPricing.h"
 #include "Command.h"
 
-#include "data/Messages.h"
 #include "data/export/GridExport.h"
 #include "pricing/PricingContext.h"
 #include "pricing/ui/PlanilhaExportSource.h"
@@ -20,16 +19,6 @@
 #include <memory>
 
 namespace {
-
-// Messages go to stderr; the question whether to replace an existing file is
-// answered Yes, since the user named the file on the command line.
-class StderrMessages : public data::Messages {
-public:
-    bool show(data::MessageKind, const std::string& text, const std::string&) override {
-        std::cerr << text << "\n";
-        return true;
-    }
-};
 
 // The file "chosen" is the one given with --out.
 class NamedFile : public data::ExportFileChooser {
@@ -63,7 +52,9 @@ int runExport(const cli::Args& args) {
 
     auto app = headlessApplication();
     data::TGlobal_Library& library = cli::connect(load.settings);
-    StderrMessages messages;
+    // Replacing an existing file is answered Yes: the user named it on the
+    // command line.
+    cli::PricingMessages messages(/*confirm=*/true, /*yesOption=*/false);
     pricing::PricingContext ctx(library.DBXConnection, messages);
 
     pricing::WorksheetModel model(ctx);

@@ -1,5 +1,6 @@
 // precificacao formula: evaluates a price formula with the variables of the
 // formula worksheet, through the same workbook and routines as the screen.
+#include "CliPricing.h"
 #include "Command.h"
 
 #include "platform/formula/Workbook.h"
@@ -9,16 +10,6 @@
 #include <iostream>
 
 namespace {
-
-// Message boxes of the pricing routines, as lines on stderr.
-class StderrMessages : public data::Messages {
-public:
-    bool show(data::MessageKind kind, const std::string& text, const std::string&) override {
-        static const char* kinds[] = {"aviso", "informação", "confirmação", "erro"};
-        std::cerr << kinds[static_cast<int>(kind)] << ": " << text << "\n";
-        return kind != data::MessageKind::Confirmation;
-    }
-};
 
 pricing::LinhaFormula variables(const cli::Options& options) {
     pricing::LinhaFormula linha;
@@ -64,7 +55,7 @@ int evaluate(const pricing::LinhaFormula& linha) {
 // or the failure's message and status 1.
 int price(const pricing::LinhaFormula& linha) {
     formula::Workbook xls;
-    StderrMessages messages;
+    cli::PricingMessages messages(/*confirm=*/false, /*yesOption=*/false);
     try {
         std::cout << text::formatNumberInvariant(pricing::CalculaPrecoFormula(xls, linha, messages)) << "\n";
         return 0;

@@ -15,16 +15,6 @@ namespace {
 
 using pricing::WorksheetField;
 
-// Messages of the logic go to stderr; a confirmation is answered No, so the
-// command never discards anything it was not told to.
-class CliMessages : public data::Messages {
-public:
-    bool show(data::MessageKind kind, const std::string& text, const std::string&) override {
-        std::cerr << text << "\n";
-        return kind != data::MessageKind::Confirmation;
-    }
-};
-
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
@@ -90,7 +80,7 @@ int runWorksheet(const cli::Args& args) {
     const cli::WorksheetLoadOptions load = cli::parseWorksheetLoad(options);
 
     data::TGlobal_Library& library = cli::connect(load.settings);
-    CliMessages messages;
+    cli::PricingMessages messages(/*confirm=*/false, /*yesOption=*/false);
     pricing::PricingContext ctx(library.DBXConnection, messages);
     if (!cli::loadWorksheet(ctx, load))
         return 1;

@@ -96,8 +96,7 @@ std::string LookupQuery::text() const { return text::joinLines(lines_); }
 
 LookupResult LookupQuery::read(db::Connection& connection) const {
     db::Statement query(connection);
-    for (const std::string& line : lines_)
-        query.addLine(line);
+    query.setLines(lines_);
     if (hasSearch_)
         query.paramByName(kValueParam).setString(boundValue_);
     query.open();

@@ -30,6 +30,8 @@ void NumEditInput::setText(std::string t) {
         value = -value;
 }
 
+double NumEditInput::textAsNumber() const { return text::parseNumber(text).value_or(0); }
+
 std::string ScreenInputs::baseCalculoCaption() const {
     if (cbBaseCalculo < 0 || cbBaseCalculo >= static_cast<int>(kBaseCalculoCaptions.size()))
         return {};

@@ -37,6 +37,8 @@ struct NumEditInput {
     // A typed text; the value is what the edit reads from it (0 when it holds no number).
     void setText(std::string t);
     void clear() { text.clear(); value = 0; }
+    // The number the text holds as typed, 0 when it holds none.
+    double textAsNumber() const;
 };
 
 // Captions of cbBaseCalculo by item index; the index is the base code.

@@ -44,6 +44,11 @@ void Statement::clearText() {
     lines_.clear();
 }
 
+void Statement::setLines(const std::vector<std::string>& lines) {
+    close();
+    lines_ = lines;
+}
+
 std::string Statement::text() const { return text::joinLines(lines_); }
 
 Param& Statement::paramByName(const std::string& rawName) {

@@ -59,6 +59,8 @@ public:
     void setText(std::string text);
     void addLine(const std::string& line);
     void clearText();
+    // Replaces the text by these lines.
+    void setLines(const std::vector<std::string>& lines);
     std::string text() const;
     const std::vector<std::string>& lines() const { return lines_; }
 

@@ -12,11 +12,6 @@ using WF = WorksheetField;
 
 namespace {
 
-void setLines(db::Statement& q, const std::vector<std::string>& lines) {
-    for (const auto& line : lines)
-        q.addLine(line);
-}
-
 std::string tabelaEntreAspas(const PricingContext& ctx) {
     return "\"" + ctx.inputs.edtNumeroTabela.text + " - " + ctx.inputs.lblTabelaPreco + "\"";
 }
@@ -71,7 +66,7 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
             aplicacao->idHistorico = idHistorico;
         {
             db::Statement cabecalho(ctx.connection);
-            setLines(cabecalho, apply::historyHeaderBlock());
+            cabecalho.setLines(apply::historyHeaderBlock());
             cabecalho.paramByName("ID_HISTORICO_PRECIFICACAO").setFloat(idHistorico);
             cabecalho.paramByName("SEQUENCIAL_TABELA_PRECO").setFloat(ctx.state.vSequencialTabelaPreco);
             cabecalho.paramByName("ATUALIZOU_FILHA").setInteger(0);
@@ -80,7 +75,7 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
 
         // One block per row, prepared once and rebound.
         db::Statement linha(ctx.connection);
-        setLines(linha, apply::appliedRowBlock());
+        linha.setLines(apply::appliedRowBlock());
         const std::string tipoBase = ctx.inputs.baseCalculoCaption();
         PercorreSelecionadas(ctx, [&](Worksheet& w) {
             const double histProd = data::ProximoSequencial(ctx.connection, "KALDO_VEN.SQ_HIST_PRECIFICACAO_PROD");
@@ -102,7 +97,7 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
 
         if (ctx.state.vAtualizouFilha) {
             db::Statement marca(ctx.connection);
-            setLines(marca, apply::historyFlagBlock());
+            marca.setLines(apply::historyFlagBlock());
             marca.paramByName("ID_HISTORICO_PRECIFICACAO").setFloat(idHistorico);
             marca.execSQL();
         }

@@ -193,10 +193,6 @@ const std::vector<std::string>& linesOf(ChildStatement statement) {
     return tabelasFilhas;
 }
 
-void setText(db::Statement& q, ChildStatement statement) {
-    q.clearText();
-    for (const auto& line : linesOf(statement))
-        q.addLine(line);
-}
+void setText(db::Statement& q, ChildStatement statement) { q.setLines(linesOf(statement)); }
 
 }  // namespace pricing::children

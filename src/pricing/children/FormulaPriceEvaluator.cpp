@@ -6,15 +6,12 @@
 namespace pricing::children {
 
 FormulaPriceEvaluator::FormulaPriceEvaluator(data::Messages& messages)
-    : messages_(messages), own_(std::make_unique<formula::Workbook>()), xls_(*own_) {}
-
-FormulaPriceEvaluator::FormulaPriceEvaluator(data::Messages& messages, formula::Workbook& XLS)
-    : messages_(messages), xls_(XLS) {}
+    : messages_(messages), xls_(std::make_unique<formula::Workbook>()) {}
 
 FormulaPriceEvaluator::~FormulaPriceEvaluator() = default;
 
 double FormulaPriceEvaluator::evaluate(db::Statement& qAtualizaPreco) {
-    return CalculaPrecoFormula(xls_, qAtualizaPreco, messages_);
+    return CalculaPrecoFormula(*xls_, qAtualizaPreco, messages_);
 }
 
 }  // namespace pricing::children

@@ -20,16 +20,13 @@ public:
     // On a workbook of its own. `messages` receives the workbook's refusal
     // of a formula.
     explicit FormulaPriceEvaluator(data::Messages& messages);
-    // On the screen's workbook `XLS`, which must outlive it.
-    FormulaPriceEvaluator(data::Messages& messages, formula::Workbook& XLS);
     ~FormulaPriceEvaluator() override;
 
     double evaluate(db::Statement& qAtualizaPreco) override;
 
 private:
     data::Messages& messages_;
-    std::unique_ptr<formula::Workbook> own_;
-    formula::Workbook& xls_;
+    std::unique_ptr<formula::Workbook> xls_;
 };
 
 }  // namespace pricing::children

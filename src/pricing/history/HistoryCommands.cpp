@@ -84,8 +84,7 @@ bool btnDesfazerAtualizacaoClick(PricingContext& ctx, HistoryList& list, History
             const HistoryEntry current = list.entries()[static_cast<size_t>(list.currentEntry())];
             {
                 db::Statement desfaz(ctx.connection);
-                for (const auto& line : desfazerLines())
-                    desfaz.addLine(line);
+                desfaz.setLines(desfazerLines());
                 desfaz.paramByName("ID_HISTORICO_PRECIFICACAO").setFloat(current.ID_HISTORICO_PRECIFICACAO.asDouble());
                 desfaz.execSQL();
             }

@@ -8,12 +8,6 @@ namespace pricing::history {
 
 namespace {
 
-void setLines(db::Statement& q, const std::vector<std::string>& lines) {
-    q.clearText();
-    for (const auto& line : lines)
-        q.addLine(line);
-}
-
 template <class Row, size_t N>
 std::vector<Row> copyRows(const db::Statement& q, const std::pair<const char*, db::Value Row::*> (&columns)[N]) {
     int index[N];
@@ -61,8 +55,8 @@ const std::pair<const char*, db::Value HistoryProduct::*> kProductColumns[] = {
 }  // namespace
 
 HistoryList::HistoryList(db::Connection& connection) : Q_Historico(connection), Q_HistoricoProduto(connection) {
-    setLines(Q_Historico, historicoLines());
-    setLines(Q_HistoricoProduto, historicoProdutoLines());
+    Q_Historico.setLines(historicoLines());
+    Q_HistoricoProduto.setLines(historicoProdutoLines());
 }
 
 void HistoryList::open(double dataIni, double dataFim) {

@@ -9,8 +9,6 @@ namespace {
 
 constexpr const char* kAguarde = "     Aguarde...     ";
 
-double textoComoNumero(const std::string& texto) { return text::parseNumber(text::trim(texto)).value_or(0); }
-
 bool recusa(PricingContext& ctx, const char* mensagem, ScreenInput foco) {
     ctx.messages.warning(mensagem);
     ctx.view().focusInput(foco);
@@ -43,9 +41,9 @@ private:
 
 bool CarregaPlanilha(PricingContext& ctx) {
     const ScreenInputs& in = ctx.inputs;
-    if (textoComoNumero(in.edtAlmoxarifado.text) == 0)
+    if (in.edtAlmoxarifado.textAsNumber() == 0)
         return recusa(ctx, "Almoxarifado não informado!", ScreenInput::Almoxarifado);
-    if (textoComoNumero(in.edtNumeroTabela.text) == 0)
+    if (in.edtNumeroTabela.textAsNumber() == 0)
         return recusa(ctx, "Tabela de Referência não informada!", ScreenInput::NumeroTabela);
     if (in.edtMedia == 0)
         return recusa(ctx, "Média dos Últimos Meses não informada!", ScreenInput::Media);
@@ -61,7 +59,7 @@ bool CarregaPlanilha(PricingContext& ctx) {
         q.close();
         if (q.lines().empty())
             q.setText(WorksheetSql());
-        q.paramByName("codigo_almoxarifado").setFloat(textoComoNumero(in.edtAlmoxarifado.text));
+        q.paramByName("codigo_almoxarifado").setFloat(in.edtAlmoxarifado.textAsNumber());
         q.paramByName("codigo_empresa").setFloat(ctx.state.vEmpresaAlmoxarifado);
         q.paramByName("sequencial_tabela_preco").setFloat(ctx.state.vSequencialTabelaPreco);
         q.paramByName("meses").setFloat(in.edtMedia);

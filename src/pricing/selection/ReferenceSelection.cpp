@@ -13,10 +13,8 @@ constexpr const char* kAlmoxarifadoNaoEncontrado = "O almoxarifado informado nã
 constexpr const char* kInformeAlmoxarifado = "É necessário informar um \"Almoxarifado\".";
 
 // The text of an edit read as a number: 0 when it is not one.
-double textoComoNumero(const std::string& texto) { return text::parseNumber(text::trim(texto)).value_or(0); }
-
 bool almoxarifadoInformado(const PricingContext& ctx) {
-    return textoComoNumero(ctx.inputs.edtAlmoxarifado.text) != 0;
+    return ctx.inputs.edtAlmoxarifado.textAsNumber() != 0;
 }
 
 // A whole number other than 0 (the table lookup's test).
