@@ -1,6 +1,6 @@
 #include "common/EntryGridXE.h"
 
-#include "common/MenuItems.h"
+#include "common/FormControls.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "common/PesquisaGlobal.h"
 
-#include "common/MenuItems.h"
+#include "common/FormControls.h"
 #include "common/QtMessages.h"
 #include "platform/text/Numbers.h"
 
@@ -29,37 +29,11 @@ TF_PesquisaGlobal7* F_PesquisaGlobal7 = nullptr;
 
 namespace {
 
-// The wait cursor while the server works; restored on every path.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    void restore() {
-        if (active_)
-            QApplication::restoreOverrideCursor();
-        active_ = false;
-    }
-private:
-    bool active_ = true;
-};
-
 bool isRowIdColumn(const std::string& name) { return text::upper(name) == "ROWID"; }
 
 bool isEnter(const QKeyEvent* e) {
     return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
-}
-
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& caption, QStyle::StandardPixmap icon) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
-    return b;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "pricing/ui/TF_PrecificacaoProdutos.h"
 
+#include "common/FormControls.h"
 #include "common/NumEdit.h"
 #include "common/PesquisaGlobal.h"
 #include "data/export/GridExport.h"
@@ -47,15 +48,6 @@ namespace {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// The wait cursor for as long as it lives: never left on after an error.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 common::TNumEdit* codeEdit(QWidget* parent, const char* name) {
     auto* e = new common::TNumEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -86,13 +78,8 @@ QLabel* descriptionLabel(QWidget* parent, const char* name) {
 }
 
 QToolButton* panelButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(hint);
+    QToolButton* b = common::toolButton(parent, name, hint, icon);
     b->setToolTip(hint);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
     return b;
 }
 
@@ -516,7 +503,7 @@ void TF_PrecificacaoProdutos::btnAplicarPrecosClick() {
     commitGridEdit();
     readInputs();
     run([this] {
-        BusyCursor busy;
+        common::WaitCursor busy;
         pricing::btnAplicarPrecosClick(*ctx_, *evaluator_, *progress_);
     });
     ProgressBar1->hide();
@@ -597,7 +584,7 @@ void TF_PrecificacaoProdutos::pcPrincipalChange() {
 void TF_PrecificacaoProdutos::btnDesfazerAtualizacaoClick() {
     readInputs();
     run([this] {
-        BusyCursor busy;
+        common::WaitCursor busy;
         history::btnDesfazerAtualizacaoClick(*ctx_, *historyList_, *historicoView_, *evaluator_);
     });
 }

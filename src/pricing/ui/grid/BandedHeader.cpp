@@ -1,5 +1,6 @@
 #include "pricing/ui/grid/BandedHeader.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTimer>
@@ -58,9 +59,19 @@ int BandedHeader::captionRowHeight() const {
 int BandedHeader::filterRowHeight() const {
     if (!filterRow_)
         return 0;
-    QLineEdit probe;
-    probe.setFont(font());
-    return probe.sizeHint().height();
+    // Measured once per font: the layout asks for it on every resize and scroll.
+    if (editorHeight_ < 0) {
+        QLineEdit probe;
+        probe.setFont(font());
+        editorHeight_ = probe.sizeHint().height();
+    }
+    return editorHeight_;
+}
+
+void BandedHeader::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        editorHeight_ = -1;
+    QHeaderView::changeEvent(event);
 }
 
 QSize BandedHeader::sizeHint() const {

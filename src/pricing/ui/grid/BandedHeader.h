@@ -65,6 +65,7 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void updateGeometries() override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void ensureEditors();
@@ -75,6 +76,7 @@ private:
     QVector<int> bandOfSection_;
     QHash<int, HeaderColumnStyle> styles_;
     bool filterRow_ = false;
+    mutable int editorHeight_ = -1;   // a filter cell's height in the header's font; -1 until measured
     QHash<int, QLineEdit*> editors_;
     QSet<int> pending_;
     QTimer* debounce_;
