@@ -7,6 +7,7 @@
 #include "platform/formula/Formula.h"
 #include "platform/formula/Workbook.h"
 #include "pricing/formula/PriceFormulas.h"
+#include "support/ScriptedMessages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,15 +101,10 @@ void BM_Native(benchmark::State& state) {
     state.SetLabel(pf.label);
 }
 
-class SilentMessages : public data::Messages {
-public:
-    bool show(data::MessageKind, const std::string&, const std::string&) override { return true; }
-};
-
 // One child-item row priced as the repricing of a child table does it.
 void BM_WorkbookRow(benchmark::State& state) {
     formula::Workbook xls;
-    SilentMessages messages;
+    testsupport::ScriptedMessages messages;
     pricing::LinhaFormula linha;
     linha.valor("percentual_margem") = 25;
     linha.valor("percentual_comissao") = 3;

@@ -35,13 +35,6 @@ struct RunCopy : benchsupport::RunCopy {
     RunCopy() : benchsupport::RunCopy("preview-run") {}
 };
 
-class NullProgress final : public pricing::Progress {
-public:
-    void start(int) override {}
-    void advance() override {}
-    void finish() override {}
-};
-
 void BM_PreviewNextToApplication(benchmark::State& state) {
     RunCopy copy;
     auto library = connect(copy.folder);
@@ -67,7 +60,7 @@ void BM_PreviewNextToApplication(benchmark::State& state) {
             previewed += static_cast<long>(t.produtos.size());
 
         // The application of the same selection, on the same files the preview left as they were.
-        NullProgress progress;
+        pricing::NoProgress progress;
         const auto t1 = Clock::now();
         if (!pricing::btnAplicarPrecosClick(ctx, evaluator, progress)) {
             state.SkipWithError("the application was refused");

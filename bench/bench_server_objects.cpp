@@ -3,10 +3,9 @@
 // 20,000 items), each function and table function with the item's material.
 // The lower bound reads the same figures from the same backing tables with
 // plain correlated subqueries, without the objects in between.
-#include "platform/hostdb/DemoData.h"
+#include "LargeDemo.h"
 #include "platform/hostdb/Schema.h"
 #include "platform/hostdb/ServerObjects.h"
-#include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -19,16 +18,14 @@
 namespace {
 
 struct LargeDemo {
-    testsupport::TempDir dir;
     std::string folder;
     hostdb::SessionState state;
     sqlite3* db = nullptr;
     double today = 0;
 
     LargeDemo() {
-        hostdb::DemoOptions options;
-        options.scale = hostdb::DemoScale::Large;
-        folder = hostdb::createDemoDatabase(dir.file("large"), options).folder;
+        // Read only: the shared large database, built once.
+        folder = benchsupport::largeDemoFolder().string();
         sqlite3_open(":memory:", &db);
         for (const char* owner : hostdb::ownerNames())
             exec("ATTACH '" + folder + "/" + owner + ".db' AS " + owner);

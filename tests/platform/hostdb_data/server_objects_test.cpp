@@ -21,7 +21,6 @@ using Numbers = std::vector<std::vector<std::optional<double>>>;
 namespace {
 
 constexpr double D = 45900;   // the day every call asks about
-const std::string kD = "45900";
 
 // Material 100 has two products (1001, 1002) and every kind of row; 200 has
 // one product and few rows; 300 has nothing.

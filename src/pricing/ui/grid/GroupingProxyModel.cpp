@@ -137,22 +137,23 @@ void GroupingProxyModel::rebuildStructure() {
         nodes_[node].rows.push_back(r);
         ++admittedCount_;
     }
-    sortGroups(0);
-    finishNode(0);
-}
-
-void GroupingProxyModel::sortGroups(int node) {
-    auto& groups = nodes_[node].groups;
-    if (groups.empty())
-        return;
+    // Captions compare as the user reads them: case aside, numbers by value.
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
+    sortGroups(0, collator);
+    finishNode(0);
+}
+
+void GroupingProxyModel::sortGroups(int node, const QCollator& collator) {
+    auto& groups = nodes_[node].groups;
+    if (groups.empty())
+        return;
     std::stable_sort(groups.begin(), groups.end(),
                      [&](int a, int b) { return collator.compare(nodes_[a].value, nodes_[b].value) < 0; });
     for (int i = 0; i < static_cast<int>(groups.size()); ++i) {
         nodes_[groups[i]].rowInParent = i;
-        sortGroups(groups[i]);
+        sortGroups(groups[i], collator);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "pricing/ui/grid/ColumnFilter.h"
 
 #include <QAbstractItemModel>
+#include <QCollator>
 #include <QList>
 #include <QMap>
 
@@ -106,7 +107,7 @@ private:
     bool passes(int sourceRow) const;
     int childCount(int node) const;
     int groupNodeOf(const QModelIndex& index) const;   // -1 unless a group row
-    void sortGroups(int node);
+    void sortGroups(int node, const QCollator& collator);
     void finishNode(int node);
     void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     void emitAllDataChanged();
