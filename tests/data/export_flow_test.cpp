@@ -44,19 +44,6 @@ ScriptedGrid smallGrid(int rows = 3) {
     return g;
 }
 
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class GridExportFlow : public ::testing::Test {
 protected:
     TempDir dir;
@@ -81,7 +68,7 @@ TEST_F(GridExportFlow, CancellingTheDialogDoesNothing) {
     ScriptedChooser chooser("");
     data::ExportaGridExcel(grid, chooser, messages);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(namesIn(dir.path()).empty());
+    EXPECT_TRUE(testsupport::fileNamesIn(dir.path()).empty());
 }
 
 TEST_F(GridExportFlow, ANewFileIsWrittenAndTheUserTold) {
@@ -112,7 +99,7 @@ TEST_F(GridExportFlow, AnsweringNoToReplacingKeepsTheOldFile) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].kind, MessageKind::Confirmation);
     EXPECT_EQ(messages.shown[0].text, kReplace);
-    EXPECT_EQ(contents(path), "the previous export");
+    EXPECT_EQ(testsupport::readFile(path), "the previous export");
 }
 
 TEST_F(GridExportFlow, AnsweringYesReplacesTheFile) {
@@ -128,7 +115,7 @@ TEST_F(GridExportFlow, AnsweringYesReplacesTheFile) {
     EXPECT_EQ(messages.shown[1].kind, MessageKind::Information);
     EXPECT_EQ(messages.shown[1].text, kCompleted);
     EXPECT_EQ(testsupport::readXls(path).sheets.at(0).cell(2, 0).number(), 100);
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"bebidas.xls"});
+    EXPECT_EQ(testsupport::fileNamesIn(dir.path()), std::vector<std::string>{"bebidas.xls"});
 }
 
 struct NameCase {
@@ -158,7 +145,7 @@ TEST_P(FileNames, OnlyTheXlsExtensionInAnyCaseIsAccepted) {
             EXPECT_STREQ(e.what(), kUnsupported);
         }
         EXPECT_TRUE(messages.shown.empty());
-        EXPECT_TRUE(namesIn(dir.path()).empty()) << "nothing is written";
+        EXPECT_TRUE(testsupport::fileNamesIn(dir.path()).empty()) << "nothing is written";
     }
 }
 
@@ -186,10 +173,10 @@ class WriteFailures : public GridExportFlow, public ::testing::WithParamInterfac
 TEST_P(WriteFailures, RaiseTheErrorWithoutTheCompletionMessage) {
     ScriptedGrid grid = smallGrid();
     ScriptedChooser chooser(GetParam().prepare(dir));
-    const auto before = namesIn(dir.path());
+    const auto before = testsupport::fileNamesIn(dir.path());
     EXPECT_THROW(data::ExportaGridExcel(grid, chooser, messages), xls::XlsError);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(namesIn(dir.path()), before);
+    EXPECT_EQ(testsupport::fileNamesIn(dir.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,8 +198,8 @@ TEST_F(GridExportFlow, AWriteThatFailsHalfwayLeavesThePreviousFileIntact) {
         testsupport::FileSizeLimit diskFull(16 * 1024);
         EXPECT_THROW(data::ExportaGridExcel(grid, chooser, messages), xls::XlsError);
     }
-    EXPECT_EQ(contents(path), "the previous export");
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"bebidas.xls"});
+    EXPECT_EQ(testsupport::readFile(path), "the previous export");
+    EXPECT_EQ(testsupport::fileNamesIn(dir.path()), std::vector<std::string>{"bebidas.xls"});
     ASSERT_EQ(messages.shown.size(), 1u) << "only the overwrite question";
     EXPECT_EQ(messages.shown[0].kind, MessageKind::Confirmation);
 }
@@ -235,7 +222,7 @@ TEST_F(GridExportFlow, AGridBeyondTheSheetsRowsIsRefusedBeforeWriting) {
     } catch (const data::UserError& e) {
         EXPECT_NE(std::string(e.what()).find("65.536"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(contents(path), "the previous export");
+    EXPECT_EQ(testsupport::readFile(path), "the previous export");
     EXPECT_EQ(messages.shown.size(), 1u) << "no completion message";
 
     grid.rows.pop_back();   // 65,536 rows: the most a sheet holds

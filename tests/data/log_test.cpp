@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class NotificationLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,7 +31,7 @@ TEST_F(NotificationLogTest, WritesTheThreeLineForms) {
     log.save("uma mensagem", "");
     log.save("", "");
     log.save("inicio fim", "");
-    EXPECT_EQ(readFile(dir.file("LogPDV/Notificacoes_250109.txt")),
+    EXPECT_EQ(testsupport::readFile(dir.file("LogPDV/Notificacoes_250109.txt")),
               "processo INICIO e FIM\r\n"
               "lote FIM\r\n\r\n"
               "09/01/2025 14:05:07 - uma mensagem\r\n"
@@ -50,8 +43,8 @@ TEST_F(NotificationLogTest, AMessageAfterMidnightGoesToANewFile) {
     log.save("antes", "");
     now = text::encodeDateTime({2025, 1, 10, 0, 0, 1, 0});
     log.save("depois", "");
-    EXPECT_EQ(readFile(dir.file("LogPDV/Notificacoes_250109.txt")), "09/01/2025 14:05:07 - antes\r\n");
-    EXPECT_EQ(readFile(dir.file("LogPDV/Notificacoes_250110.txt")), "10/01/2025 00:00:01 - depois\r\n");
+    EXPECT_EQ(testsupport::readFile(dir.file("LogPDV/Notificacoes_250109.txt")), "09/01/2025 14:05:07 - antes\r\n");
+    EXPECT_EQ(testsupport::readFile(dir.file("LogPDV/Notificacoes_250110.txt")), "10/01/2025 00:00:01 - depois\r\n");
 }
 
 TEST(NotificationLogClock, AMessageWrittenAcrossMidnightKeepsItsDayAndItsTime) {
@@ -64,19 +57,19 @@ TEST(NotificationLogClock, AMessageWrittenAcrossMidnightKeepsItsDayAndItsTime) {
                                   return reading;
                               }};
     log.save("virada", "");
-    EXPECT_EQ(readFile(dir.file("LogPDV/Notificacoes_250109.txt")), "09/01/2025 23:59:59 - virada\r\n");
+    EXPECT_EQ(testsupport::readFile(dir.file("LogPDV/Notificacoes_250109.txt")), "09/01/2025 23:59:59 - virada\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("LogPDV/Notificacoes_250110.txt")));
 }
 
 TEST_F(NotificationLogTest, APrefixReplacesTheDefaultNameInTheSameFolder) {
     log.save("x INICIO", "Vendas_");
-    EXPECT_EQ(readFile(dir.file("LogPDV/Vendas_250109.txt")), "x INICIO\r\n");
+    EXPECT_EQ(testsupport::readFile(dir.file("LogPDV/Vendas_250109.txt")), "x INICIO\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("LogPDV/Notificacoes_250109.txt")));
 }
 
 TEST_F(NotificationLogTest, TextIsWrittenInTheAnsiCodePage) {
     log.save("Preço INICIO", "");
-    EXPECT_EQ(readFile(dir.file("LogPDV/Notificacoes_250109.txt")), "Pre\xe7o INICIO\r\n");
+    EXPECT_EQ(testsupport::readFile(dir.file("LogPDV/Notificacoes_250109.txt")), "Pre\xe7o INICIO\r\n");
 }
 
 TEST_F(NotificationLogTest, APrefixThatCouldLeaveTheFolderIsRefused) {
@@ -89,7 +82,7 @@ TEST_F(NotificationLogTest, APrefixThatCouldLeaveTheFolderIsRefused) {
 TEST_F(NotificationLogTest, AFolderThatCannotBeCreatedWritesNothingSilently) {
     std::ofstream(dir.file("LogPDV")) << "a file where the folder should be";
     EXPECT_NO_THROW(log.save("x", ""));
-    EXPECT_EQ(readFile(dir.file("LogPDV")), "a file where the folder should be");
+    EXPECT_EQ(testsupport::readFile(dir.file("LogPDV")), "a file where the folder should be");
 }
 
 TEST_F(NotificationLogTest, AFileThatCannotBeOpenedRaisesAnIoErrorAndRemovesNothing) {
@@ -101,7 +94,7 @@ TEST_F(NotificationLogTest, AFileThatCannotBeOpenedRaisesAnIoErrorAndRemovesNoth
     } catch (const data::LogWriteError& e) {
         EXPECT_NE(e.code(), 0);
     }
-    EXPECT_EQ(readFile(dir.file("LogPDV/Notificacoes_250109.txt/kept")), "kept");
+    EXPECT_EQ(testsupport::readFile(dir.file("LogPDV/Notificacoes_250109.txt/kept")), "kept");
 }
 
 TEST(NotificationLogFolder, IsBesideTheRunningProgram) {

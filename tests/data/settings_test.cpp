@@ -63,8 +63,9 @@ TEST(RolePassword, OnlyAPlainIdentifierIsAccepted) {
             data::checkRolePassword(bad);
             ADD_FAILURE() << "accepted " << bad;
         } catch (const data::ConfigurationError& e) {
-            if (*bad)
+            if (*bad) {
                 EXPECT_EQ(std::string(e.what()).find(bad), std::string::npos) << "message shows the password";
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/hostdb/SessionRegistry.h"
 #include "platform/text/DateTime.h"
 #include "support/DemoDb.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -30,13 +31,6 @@ using ExFn = void (*)(void*, int);
 using LibExitFn = void (*)();
 
 std::string libraryPath() { return std::string(PREC_BINARY_DIR) + "/libprecificacao.so"; }
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::set<QWidget*> pricingScreens() {
     std::set<QWidget*> screens;
@@ -172,7 +166,7 @@ TEST_F(ExportsTest, AnErrorInsideAnExportReachesTheLogAndNeverTheHostAsAnExcepti
     const text::CivilDateTime today = text::decodeDateTime(text::nowLocal());
     char name[64];
     std::snprintf(name, sizeof name, "/LogPDV/Precificacao_%02d%02d%02d.txt", today.year % 100, today.month, today.day);
-    EXPECT_NE(readFile(dir + name).find("DBSyncXE: ORA-01017"), std::string::npos);
+    EXPECT_NE(testsupport::readFile(dir + name).find("DBSyncXE: ORA-01017"), std::string::npos);
     libExit();
 }
 

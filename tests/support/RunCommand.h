@@ -20,7 +20,4 @@ CommandOutcome runCli(const std::string& arguments, bool separateErrors = false)
 // `path` quoted for the shell.
 std::string shellQuoted(const std::string& path);
 
-// The whole content of a file, as bytes; empty when it cannot be read.
-std::string readFile(const std::string& path);
-
 }  // namespace testsupport

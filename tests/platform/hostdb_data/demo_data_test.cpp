@@ -28,13 +28,6 @@ namespace {
 
 constexpr double kToday = 45900;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 unsigned modeOf(const std::string& path) {
     struct stat st {};
     stat(path.c_str(), &st);
@@ -253,7 +246,7 @@ TEST_F(SharedDemoTest, TheMainTableFillsAWorksheetInTheDefaultWarehouse) {
 }
 
 TEST_F(SharedDemoTest, SettingsFilesLetTheDemoUserIn) {
-    const std::string ini = readFile(demo.settingsFile);
+    const std::string ini = testsupport::readFile(demo.settingsFile);
     // The host's text format: every line ends with CR LF.
     EXPECT_EQ(std::count(ini.begin(), ini.end(), '\n'), 4);
     EXPECT_EQ(std::regex_replace(ini, std::regex("\r\n"), "").find_first_of("\r\n"), std::string::npos);
@@ -262,7 +255,7 @@ TEST_F(SharedDemoTest, SettingsFilesLetTheDemoUserIn) {
     EXPECT_EQ(values.at("USER NAME"), demo.user);
     EXPECT_EQ(values.at("PASSWORD"), demo.password);
     EXPECT_EQ(values.at("DEFAULT COMPANY"), "1");
-    const std::string rolePassword = settingsOf(readFile(demo.moduleSettingsFile)).at("ROLE PASSWORD");
+    const std::string rolePassword = settingsOf(testsupport::readFile(demo.moduleSettingsFile)).at("ROLE PASSWORD");
     EXPECT_EQ(rolePassword, demo.rolePassword);
     EXPECT_TRUE(std::regex_match(rolePassword, std::regex("[A-Z][A-Z0-9]{28}"))) << rolePassword;
     EXPECT_EQ(modeOf(demo.settingsFile), 0600u);
@@ -300,10 +293,10 @@ TEST(DemoCopy, SequencesStartAfterTheGeneratedKeys) {
 TEST(DemoCreation, RefusesAFolderThatHoldsADatabase) {
     const testsupport::DemoCopy copy = testsupport::copySmallDemo();
     const std::string before = contentDigest(copy.settings.folder);
-    const std::string ini = readFile(copy.settings.settingsFile);
+    const std::string ini = testsupport::readFile(copy.settings.settingsFile);
     EXPECT_THROW(hostdb::createDemoDatabase(copy.settings.folder, {}), std::runtime_error);
     EXPECT_EQ(contentDigest(copy.settings.folder), before);
-    EXPECT_EQ(readFile(copy.settings.settingsFile), ini);
+    EXPECT_EQ(testsupport::readFile(copy.settings.settingsFile), ini);
 }
 
 TEST(DemoCreation, AFailedBuildLeavesNothingBehind) {

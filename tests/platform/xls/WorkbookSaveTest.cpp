@@ -19,21 +19,8 @@ using testsupport::FileSizeLimit;
 using testsupport::readXls;
 using testsupport::TempDir;
 
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 xls::Workbook workbookOfRows(int rows) {
@@ -64,7 +51,7 @@ TEST_F(WorkbookSave, ReplacesAnExistingFileKeepingItsPermissions) {
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"planilha.xls"});
+    EXPECT_EQ(testsupport::fileNamesIn(dir.path()), std::vector<std::string>{"planilha.xls"});
 }
 
 TEST_F(WorkbookSave, AFailedWriteLeavesThePreviousFileIntact) {
@@ -80,8 +67,8 @@ TEST_F(WorkbookSave, AFailedWriteLeavesThePreviousFileIntact) {
     } catch (const xls::XlsError& e) {
         EXPECT_NE(std::string(e.what()).find("planilha.xls"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(contents(path), old);
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"planilha.xls"}) << "no temporary file is left";
+    EXPECT_EQ(testsupport::readFile(path), old);
+    EXPECT_EQ(testsupport::fileNamesIn(dir.path()), std::vector<std::string>{"planilha.xls"}) << "no temporary file is left";
 }
 
 struct BadTarget {
@@ -96,14 +83,14 @@ class UnwritableTargets : public WorkbookSave, public ::testing::WithParamInterf
 
 TEST_P(UnwritableTargets, FailWithTheReasonAndWriteNothing) {
     const std::string path = GetParam().prepare(dir);
-    const auto before = namesIn(dir.path());
+    const auto before = testsupport::fileNamesIn(dir.path());
     try {
         workbookOfRows(10).save(path);
         FAIL() << "no error";
     } catch (const xls::XlsError& e) {
         EXPECT_NE(std::string(e.what()).find("Cannot write the file"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(namesIn(dir.path()), before);
+    EXPECT_EQ(testsupport::fileNamesIn(dir.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
