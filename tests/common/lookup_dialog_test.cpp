@@ -8,6 +8,7 @@
 #include "platform/text/FormatSettings.h"
 #include "support/DemoDb.h"
 #include "support/ScriptedMessages.h"
+#include "support/LocaleGuard.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,8 +40,6 @@ const char* const kWarehouses =
 class LookupDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = text::formatSettings();
-        text::setFormatSettings(text::FormatSettings::brazilian());
         const hostdb::DemoSettings& demo = testsupport::sharedSmallDemo();
         recorder_ = std::make_shared<db::RecordingDriver>(db::driverFor("Ora"));
         db::overrideDriver("Ora", recorder_);
@@ -60,7 +59,6 @@ protected:
         dialog_.reset();
         connection_.close();
         db::overrideDriver("Ora", nullptr);
-        text::setFormatSettings(saved_);
     }
 
     // Opens the dialog and runs `script` inside its modal loop, once the
@@ -110,7 +108,7 @@ protected:
         return sent.empty() ? std::string() : sent.back().sql;
     }
 
-    text::FormatSettings saved_;
+    testsupport::LocaleGuard locale_{text::FormatSettings::brazilian()};
     std::shared_ptr<db::RecordingDriver> recorder_;
     db::Connection connection_;
     testsupport::ScriptedMessages messages_;

@@ -2,6 +2,7 @@
 // through a reading, a reset and a close.
 #include "common/LookupResultModel.h"
 #include "platform/text/FormatSettings.h"
+#include "support/LocaleGuard.h"
 
 #include <QAbstractItemModelTester>
 
@@ -10,8 +11,7 @@
 using common::LookupResultModel;
 
 TEST(LookupResultModelTest, PassesTheModelTesterAndShowsValuesAsText) {
-    const auto saved = text::formatSettings();
-    text::setFormatSettings(text::FormatSettings::brazilian());
+    testsupport::LocaleGuard locale(text::FormatSettings::brazilian());
     LookupResultModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setResult({{"ROWID", "Código", "Descrição"},
@@ -30,5 +30,4 @@ TEST(LookupResultModelTest, PassesTheModelTesterAndShowsValuesAsText) {
     model.close();
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 0);
-    text::setFormatSettings(saved);
 }

@@ -1,6 +1,7 @@
 // TNumEdit wired to its rules: real key and mouse events on a shown window.
 #include "common/NumEdit.h"
 #include "platform/text/FormatSettings.h"
+#include "support/LocaleGuard.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -17,8 +18,6 @@ namespace {
 class NumEditWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = text::formatSettings();
-        text::setFormatSettings(text::FormatSettings::brazilian());
         auto* layout = new QVBoxLayout(&window_);
         edit_ = new TNumEdit(&window_);
         other_ = new QLineEdit(&window_);
@@ -31,14 +30,13 @@ protected:
         other_->setFocus();
         ASSERT_TRUE(other_->hasFocus());
     }
-    void TearDown() override { text::setFormatSettings(saved_); }
 
     void enter() {
         edit_->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(edit_->hasFocus());
     }
 
-    text::FormatSettings saved_;
+    testsupport::LocaleGuard locale_{text::FormatSettings::brazilian()};
     QWidget window_;
     TNumEdit* edit_ = nullptr;
     QLineEdit* other_ = nullptr;

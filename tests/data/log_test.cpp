@@ -2,6 +2,7 @@
 #include "platform/text/DateTime.h"
 #include "platform/text/FormatSettings.h"
 #include "support/TempDir.h"
+#include "support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,10 @@ namespace {
 
 class NotificationLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = text::formatSettings();
-        text::setFormatSettings(text::FormatSettings::brazilian());
-    }
-    void TearDown() override { text::setFormatSettings(saved_); }
-
+    testsupport::LocaleGuard locale_{text::FormatSettings::brazilian()};
     testsupport::TempDir dir;
     double now = text::encodeDateTime({2025, 1, 9, 14, 5, 7, 0});
     data::NotificationLog log{dir.file("LogPDV"), [this] { return now; }};
-    text::FormatSettings saved_;
 };
 
 TEST_F(NotificationLogTest, WritesTheThreeLineForms) {

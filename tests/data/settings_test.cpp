@@ -2,6 +2,7 @@
 #include "data/ModuleSettings.h"
 #include "platform/text/FormatSettings.h"
 #include "support/TempDir.h"
+#include "support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CompanyFromSetting, UsesTheLocaleDecimalSeparatorAndZeroOtherwise) {
-    const text::FormatSettings saved = text::formatSettings();
-    text::setFormatSettings(text::FormatSettings::brazilian());
+    testsupport::LocaleGuard locale(text::FormatSettings::brazilian());
     EXPECT_DOUBLE_EQ(data::companyFromSetting("3"), 3);
     EXPECT_DOUBLE_EQ(data::companyFromSetting("2,5"), 2.5);
     EXPECT_DOUBLE_EQ(data::companyFromSetting(""), 0);
     EXPECT_DOUBLE_EQ(data::companyFromSetting("abc"), 0);
-    text::setFormatSettings(saved);
 }
 
 TEST(ModuleSettings, ReadsTheRolePasswordLine) {

@@ -10,6 +10,7 @@
 #include "pricing/ui/TF_PrecificacaoProdutos.h"
 #include "support/DemoConnection.h"
 #include "support/DemoDb.h"
+#include "support/LocaleGuard.h"
 
 #include <QDir>
 #include <QTest>
@@ -22,15 +23,12 @@ namespace testsupport {
 class ScreenSession {
 public:
     ScreenSession() : demo(copySmallDemo()) {
-        saved_ = text::formatSettings();
-        text::setFormatSettings(text::FormatSettings::brazilian());
         testsupport::connectToDemo(library, demo.settings);
         common::CreateLookupDialogs(library.DBXConnection, common::QtMessages::instance());
     }
     ~ScreenSession() {
         screen.reset();
         common::DestroyLookupDialogs();
-        text::setFormatSettings(saved_);
     }
 
     // Creates and shows the screen (FormShow runs), waits until it is active.
@@ -73,7 +71,7 @@ public:
     std::unique_ptr<pricing::ui::TF_PrecificacaoProdutos> screen;
 
 private:
-    text::FormatSettings saved_;
+    testsupport::LocaleGuard locale_{text::FormatSettings::brazilian()};
 };
 
 // Saves a picture of `w` as <build>/artifacts/<name>.png and returns its path.

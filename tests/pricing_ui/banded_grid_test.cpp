@@ -4,6 +4,7 @@
 #include "pricing/ui/grid/BandedGrid.h"
 #include "pricing/ui/grid/GridDelegate.h"
 #include "pricing/ui/grid/GroupingProxyModel.h"
+#include "support/LocaleGuard.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -23,8 +24,6 @@ namespace {
 class BandedGridTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedFormat = text::formatSettings();
-        text::setFormatSettings(text::FormatSettings::brazilian());
         proxy.setSourceModel(&table);
         proxy.setGroupColumns({TinyTable::Familia, TinyTable::Grupo});
         tester = std::make_unique<QAbstractItemModelTester>(&proxy);
@@ -46,7 +45,6 @@ protected:
         grid.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     }
-    void TearDown() override { text::setFormatSettings(savedFormat); }
 
     QTreeView* left() const { return grid.views()[0]; }
     QTreeView* middle() const { return grid.views()[1]; }
@@ -54,7 +52,7 @@ protected:
     QModelIndex cell(int sourceRow, int column) const { return proxy.mapFromSource(sourceRow, column); }
     int currentSourceRow() const { return proxy.mapToSourceRow(grid.currentIndex()); }
 
-    text::FormatSettings savedFormat;
+    testsupport::LocaleGuard locale_{text::FormatSettings::brazilian()};
     TinyTable table{testsupport::sampleRows()};
     GroupingProxyModel proxy;
     std::unique_ptr<QAbstractItemModelTester> tester;

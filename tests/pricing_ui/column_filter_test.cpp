@@ -1,6 +1,7 @@
 // The filter a user types into a column's filter cell.
 #include "platform/text/FormatSettings.h"
 #include "pricing/ui/grid/ColumnFilter.h"
+#include "support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,7 @@ struct FilterCase {
 
 class ColumnFilterCases : public ::testing::TestWithParam<FilterCase> {
 protected:
-    void SetUp() override {
-        saved_ = text::formatSettings();
-        text::setFormatSettings(text::FormatSettings::brazilian());
-    }
-    void TearDown() override { text::setFormatSettings(saved_); }
-    text::FormatSettings saved_;
+    testsupport::LocaleGuard locale_{text::FormatSettings::brazilian()};
 };
 
 TEST_P(ColumnFilterCases, Match) {

@@ -15,6 +15,7 @@
 #include "pricing/ui/planilha/PlanilhaView.h"
 #include "pricing/worksheet/WorksheetModel.h"
 #include "support/ScriptedMessages.h"
+#include "support/LocaleGuard.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -35,8 +36,6 @@ protected:
     PlanilhaGridTest() : ctx(connection, messages) {}
 
     void SetUp() override {
-        saved = text::formatSettings();
-        text::setFormatSettings(text::FormatSettings::brazilian());
         testsupport::fillWorksheet(ctx.MemPlanilha);
         model = std::make_unique<WorksheetModel>(ctx);
         proxy.setSourceModel(model.get());
@@ -57,7 +56,6 @@ protected:
     }
     void TearDown() override {
         ctx.setView(nullptr);
-        text::setFormatSettings(saved);
     }
 
     int rowOf(double codigo) const {
@@ -76,7 +74,7 @@ protected:
         return out;
     }
 
-    text::FormatSettings saved;
+    testsupport::LocaleGuard locale_{text::FormatSettings::brazilian()};
     db::Connection connection;
     testsupport::ScriptedMessages messages;
     PricingContext ctx;
