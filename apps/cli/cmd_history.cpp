@@ -49,11 +49,12 @@ int runHistory(const cli::Args& args) {
     std::cout << "ENTRY\tID_HISTORICO_PRECIFICACAO\tTabela Base\tDescrição\tUsuário\tData\tAtualizou Tabelas Filhas\n";
     std::cout << "PRODUCT\tID_HISTORICO_PRECIFICACAO\tProduto\tDescrição\tPreço Anterior\tTipo Base\tBase Cálculo\t"
                  "Margem\tPreço Calculado\tPreço Ajustado\n";
-    for (const auto& e : list.entries()) {
+    for (int entry = 0; entry < static_cast<int>(list.entries().size()); ++entry) {
+        const auto& e = list.entries()[static_cast<size_t>(entry)];
         std::cout << "ENTRY\t" << cli::tsvCell(e.ID_HISTORICO_PRECIFICACAO) << "\t" << cli::tsvCell(e.NUMERO_TABELA) << "\t"
                   << cli::tsvCell(e.TABELA_PRECO_DESCRICAO) << "\t" << cli::tsvCell(e.USUARIO) << "\t" << cli::tsvCell(e.DATA) << "\t"
                   << cli::tsvCell(e.ATUALIZOU_TABELA_FILHA_STR) << "\n";
-        for (int i : list.productsOf(e.ID_HISTORICO_PRECIFICACAO)) {
+        for (int i : list.productRows(entry)) {
             const auto& p = list.products()[static_cast<size_t>(i)];
             std::cout << "PRODUCT\t" << cli::tsvCell(p.ID_HISTORICO_PRECIFICACAO) << "\t" << cli::tsvCell(p.CODIGO_PRODUTO) << "\t"
                       << cli::tsvCell(p.DESCRICAO_PRODUTO) << "\t" << cli::tsvCell(p.PRECO_ANTERIOR) << "\t" << cli::tsvCell(p.TIPO_BASE)

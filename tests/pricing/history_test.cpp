@@ -104,7 +104,7 @@ TEST_F(History, ListsTheDaysEntriesWithTheirProducts) {
     EXPECT_EQ(entry.NUMERO_TABELA.asDouble(), 9100);
     EXPECT_EQ(entry.TABELA_PRECO_DESCRICAO.asText(), "TABELA TESTE 9100");
     EXPECT_EQ(entry.ATUALIZOU_TABELA_FILHA_STR.asText(), "Sim");
-    const auto products = list_.productsOf(entry.ID_HISTORICO_PRECIFICACAO);
+    const auto& products = list_.productRows(e);
     ASSERT_EQ(products.size(), 2u);
     const auto& first = list_.products()[static_cast<size_t>(products[0])];
     EXPECT_EQ(first.CODIGO_PRODUTO, num(t_.p[0].codigo));

@@ -63,7 +63,7 @@ TEST_F(HistoricoGridTest, ColumnsInTheirDisplayOrderWithCaptions) {
 TEST_F(HistoricoGridTest, ProductRowsBeneathTheirApplication) {
     grid.expandAll();
     for (int entry = 0; entry < static_cast<int>(list.entries().size()); ++entry) {
-        const auto rows = list.productsOf(list.entries()[entry].ID_HISTORICO_PRECIFICACAO);
+        const auto& rows = list.productRows(entry);
         QTableView* detail = grid.detailOf(entry);
         if (rows.empty()) {
             EXPECT_EQ(detail, nullptr);

@@ -3,6 +3,7 @@
 #include "pricing/history/HistoryStatements.h"
 
 #include <algorithm>
+#include <map>
 
 namespace pricing::history {
 
@@ -52,6 +53,21 @@ const std::pair<const char*, db::Value HistoryProduct::*> kProductColumns[] = {
     {"DESCRICAO_PRODUTO", &HistoryProduct::DESCRICAO_PRODUTO},
 };
 
+// Each entry's product rows, found in one pass over the products.
+std::vector<std::vector<int>> groupProducts(const std::vector<HistoryEntry>& entries,
+                                            const std::vector<HistoryProduct>& products) {
+    std::vector<std::vector<int>> rows(entries.size());
+    std::map<std::string, size_t> entryOfKey;
+    for (size_t e = 0; e < entries.size(); ++e)
+        entryOfKey.emplace(entries[e].ID_HISTORICO_PRECIFICACAO.asText(), e);
+    for (size_t p = 0; p < products.size(); ++p) {
+        const auto it = entryOfKey.find(products[p].ID_HISTORICO_PRECIFICACAO.asText());
+        if (it != entryOfKey.end())
+            rows[it->second].push_back(static_cast<int>(p));
+    }
+    return rows;
+}
+
 }  // namespace
 
 HistoryList::HistoryList(db::Connection& connection) : Q_Historico(connection), Q_HistoricoProduto(connection) {
@@ -75,20 +91,13 @@ void HistoryList::open(double dataIni, double dataFim) {
 
     for (auto* o : observers_)
         o->historyAboutToReset();
+    productRows_ = groupProducts(entries, products);
     entries_ = std::move(entries);
     products_ = std::move(products);
     current_ = entries_.empty() ? -1 : 0;
     open_ = true;
     for (auto* o : observers_)
         o->historyReset();
-}
-
-std::vector<int> HistoryList::productsOf(const db::Value& idHistorico) const {
-    std::vector<int> rows;
-    for (size_t i = 0; i < products_.size(); ++i)
-        if (products_[i].ID_HISTORICO_PRECIFICACAO == idHistorico)
-            rows.push_back(static_cast<int>(i));
-    return rows;
 }
 
 void HistoryList::setMark(int entry, bool ticked) {

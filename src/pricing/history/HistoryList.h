@@ -46,8 +46,8 @@ public:
     const std::vector<HistoryEntry>& entries() const { return entries_; }
     const std::vector<HistoryProduct>& products() const { return products_; }
     bool isEmpty() const { return entries_.empty(); }
-    // Positions in products() of the rows of one entry, in list order.
-    std::vector<int> productsOf(const db::Value& idHistorico) const;
+    // Positions in products() of the rows of entry `entry`, in list order.
+    const std::vector<int>& productRows(int entry) const { return productRows_.at(static_cast<size_t>(entry)); }
 
     void setMark(int entry, bool ticked);
 
@@ -72,6 +72,7 @@ public:
 private:
     std::vector<HistoryEntry> entries_;
     std::vector<HistoryProduct> products_;
+    std::vector<std::vector<int>> productRows_;   // per entry
     int current_ = -1;
     bool open_ = false;
     int controlsDisabled_ = 0;

@@ -39,31 +39,16 @@ const QVector<int>& HistoricoModel::shownColumns() {
 
 HistoricoModel::HistoricoModel(history::HistoryList& list, QObject* parent) : QAbstractItemModel(parent), list_(list) {
     list_.addObserver(this);
-    groupProducts();
 }
 
 HistoricoModel::~HistoricoModel() { list_.removeObserver(this); }
-
-void HistoricoModel::groupProducts() {
-    const auto& entries = list_.entries();
-    productRows_.assign(entries.size(), {});
-    std::map<std::string, size_t> entryOfKey;
-    for (size_t e = 0; e < entries.size(); ++e)
-        entryOfKey.emplace(entries[e].ID_HISTORICO_PRECIFICACAO.asText(), e);
-    const auto& products = list_.products();
-    for (size_t p = 0; p < products.size(); ++p) {
-        auto it = entryOfKey.find(products[p].ID_HISTORICO_PRECIFICACAO.asText());
-        if (it != entryOfKey.end())
-            productRows_[it->second].push_back(static_cast<int>(p));
-    }
-}
 
 QModelIndex HistoricoModel::index(int row, int column, const QModelIndex& parent) const {
     if (row < 0 || column < 0 || column >= ColumnCount)
         return {};
     if (!parent.isValid())
         return row < static_cast<int>(list_.entries().size()) ? createIndex(row, column, quintptr(0)) : QModelIndex();
-    if (isDetail(parent) || parent.column() != 0 || row != 0 || productRows_[parent.row()].empty())
+    if (isDetail(parent) || parent.column() != 0 || row != 0 || list_.productRows(parent.row()).empty())
         return {};
     return createIndex(0, column, quintptr(parent.row() + 1));
 }
@@ -79,7 +64,7 @@ int HistoricoModel::rowCount(const QModelIndex& parent) const {
         return static_cast<int>(list_.entries().size());
     if (isDetail(parent) || parent.column() != 0)
         return 0;
-    return productRows_[parent.row()].empty() ? 0 : 1;
+    return list_.productRows(parent.row()).empty() ? 0 : 1;
 }
 
 int HistoricoModel::columnCount(const QModelIndex&) const { return ColumnCount; }
@@ -167,7 +152,6 @@ void HistoricoModel::historyAboutToReset() {
 }
 
 void HistoricoModel::historyReset() {
-    groupProducts();
     if (resetting_) {
         resetting_ = false;
         endResetModel();

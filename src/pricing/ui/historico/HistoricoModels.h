@@ -42,7 +42,7 @@ public:
 
     history::HistoryList& list() { return list_; }
     // Positions in list().products() of an application's rows, in list order.
-    const std::vector<int>& productRows(int entry) const { return productRows_[static_cast<size_t>(entry)]; }
+    const std::vector<int>& productRows(int entry) const { return list_.productRows(entry); }
     bool isDetail(const QModelIndex& index) const { return index.isValid() && index.internalId() != 0; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -59,10 +59,8 @@ private:
     void historyAboutToReset() override;
     void historyReset() override;
     void historyEntryChanged(int entry) override;
-    void groupProducts();
 
     history::HistoryList& list_;
-    std::vector<std::vector<int>> productRows_;
     bool resetting_ = false;
 };
 
