@@ -12,4 +12,7 @@ namespace pricing::children {
 bool AtualizaTabelasFilhas(PricingContext& ctx, ChildPriceEvaluator& evaluator,
                            const db::Value& sequencialTabelaBase, Progress* progress);
 
+// TIPO_PRECO of Q_TabelaPreco's current row; "" when it holds no row.
+std::string tipoPrecoReferencia(const PricingContext& ctx);
+
 }  // namespace pricing::children

@@ -5,6 +5,7 @@
 #include "pricing/apply/ApplyPrices.h"
 #include "pricing/apply/ApplyStatements.h"
 #include "pricing/children/AtualizaTabelasFilhas.h"
+#include "pricing/children/ScreenRepricing.h"
 #include "pricing/formula/PriceFormulas.h"
 #include "pricing/selection/RowSelection.h"
 
@@ -187,9 +188,8 @@ std::optional<PreviaFilhas> PreVisualizaFilhas(PricingContext& ctx, children::Ch
         db::Connection::Transaction transacao(ctx.connection);
         try {
             escrevePrecosSelecionados(ctx);
-            const int tipo = ctx.Q_TabelaPreco.fieldIndex("TIPO_PRECO");
             children::RepricingContext repricing{ctx.connection, coleta, coleta, ctx.state.vEmpresaAlmoxarifado,
-                                                 tipo < 0 ? std::string() : ctx.Q_TabelaPreco.valueAt(tipo).asText()};
+                                                 children::tipoPrecoReferencia(ctx)};
             // The screen's own state is left as it is.
             bool atualizou = false;
             double tabela = 0, ajuste = 0;
