@@ -4,6 +4,8 @@
 #include "platform/hostdb/HostDriver.h"
 #include "support/DemoConnection.h"
 
+#include <sqlite3.h>
+
 namespace applytest {
 
 namespace {
@@ -61,6 +63,18 @@ void ApplyFixture::connect(std::shared_ptr<db::Driver> driver) {
     }
     library_ = std::make_unique<data::TGlobal_Library>();
     testsupport::connectToDemo(*library_, demo_.settings);
+}
+
+void ApplyFixture::failServerUpdateOf(double item) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((demo_.settings.folder + "/KALDO_VEN.db").c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const std::string sql = "CREATE TRIGGER RECUSA_ITEM BEFORE UPDATE ON ITEM_PRECO WHEN OLD.SEQUENCIAL_ITEM_PRECO = "
+        + std::to_string(static_cast<long long>(item)) + " BEGIN SELECT RAISE(ABORT, 'item bloqueado'); END";
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
 }
 
 void ApplyFixture::setSwitches(int insere, int exclui, int attributes) {

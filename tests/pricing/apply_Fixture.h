@@ -60,6 +60,10 @@ public:
     // kEmpresa, formulas valid), with the given messages.
     std::unique_ptr<pricing::PricingContext> context();
 
+    // A trigger on the server's own item table, as a DBA could have put
+    // there, that rejects any change to one item.
+    void failServerUpdateOf(double item);
+
     testsupport::DemoCopy demo_ = testsupport::copySmallDemo();
     std::unique_ptr<data::TGlobal_Library> library_;
     testsupport::ScriptedMessages messages_;

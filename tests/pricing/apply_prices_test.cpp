@@ -49,13 +49,7 @@ public:
         return scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN." + table).asDouble();
     }
 
-    std::vector<std::string> texts(data::MessageKind kind) const {
-        std::vector<std::string> out;
-        for (const auto& m : messages_.shown)
-            if (m.kind == kind)
-                out.push_back(m.text);
-        return out;
-    }
+    std::vector<std::string> texts(data::MessageKind kind) const { return messages_.texts(kind); }
 
     std::unique_ptr<pricing::PricingContext> ctx_;
     pricing::children::FormulaPriceEvaluator evaluator_;

@@ -49,13 +49,7 @@ protected:
             .asDouble();
     }
 
-    std::vector<std::string> errors() const {
-        std::vector<std::string> texts;
-        for (const auto& m : messages_.shown)
-            if (m.kind == data::MessageKind::Error)
-                texts.push_back(m.text);
-        return texts;
-    }
+    std::vector<std::string> errors() const { return messages_.texts(data::MessageKind::Error); }
 
     // Makes c2's formula fail (division by zero) for the product that comes
     // third in its child-item statement; returns that product's position in t_.p.

@@ -7,7 +7,6 @@
 #include "pricing/children/FormulaPriceEvaluator.h"
 #include "pricing/history/HistoryCommands.h"
 
-#include <sqlite3.h>
 
 #include <cmath>
 
@@ -33,20 +32,6 @@ public:
 
 class History : public ApplyFixture {
 public:
-    // A trigger on the server's own item table, as a DBA could have put
-    // there, that rejects any change to one item.
-    void failServerUpdateOf(double item) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((demo_.settings.folder + "/KALDO_VEN.db").c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        const std::string sql = "CREATE TRIGGER RECUSA_ITEM BEFORE UPDATE ON ITEM_PRECO WHEN OLD.SEQUENCIAL_ITEM_PRECO = "
-            + std::to_string(static_cast<long long>(item)) + " BEGIN SELECT RAISE(ABORT, 'item bloqueado'); END";
-        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(db);
-    }
-
     History() : ctx_(context()), evaluator_(messages_), list_(conn()), view_(list_) {
         today_ = std::floor(data::DataServidor(conn()));
         ctx_->inputs.Data = today_;

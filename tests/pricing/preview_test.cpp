@@ -78,15 +78,6 @@ public:
         return pricing::PreVisualizaFilhas(*ctx_, evaluator_, limite);
     }
 
-    void failServerUpdateOf(double item) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((demo_.settings.folder + "/KALDO_VEN.db").c_str(), &db), SQLITE_OK);
-        const std::string sql = "CREATE TRIGGER RECUSA_ITEM BEFORE UPDATE ON ITEM_PRECO WHEN OLD.SEQUENCIAL_ITEM_PRECO = "
-            + std::to_string(static_cast<long long>(item)) + " BEGIN SELECT RAISE(ABORT, 'item bloqueado'); END";
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-    }
-
     const pricing::TabelaPrevia& table(const pricing::PreviaFilhas& p, const std::string& numero) {
         for (const auto& t : p.tabelas)
             if (t.numeroTabela == numero)
@@ -222,11 +213,7 @@ TEST_F(Preview, FailingChildTableIsReportedAsTheApplicationWould) {
     pricing::NoProgress progress;
     messages_.shown.clear();
     ASSERT_TRUE(pricing::btnAplicarPrecosClick(*ctx_, evaluator_, progress));
-    std::vector<std::string> errors;
-    for (const auto& m : messages_.shown)
-        if (m.kind == data::MessageKind::Error)
-            errors.push_back(m.text);
-    EXPECT_EQ(errors, std::vector<std::string>{c2.falha});
+    EXPECT_EQ(messages_.texts(data::MessageKind::Error), std::vector<std::string>{c2.falha});
 }
 
 TEST_F(Preview, FailurePartWayRollsBack) {

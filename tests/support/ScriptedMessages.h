@@ -27,6 +27,14 @@ public:
         answers.pop_front();
         return a;
     }
+    // The texts shown of one kind, in order.
+    std::vector<std::string> texts(data::MessageKind kind) const {
+        std::vector<std::string> out;
+        for (const auto& m : shown)
+            if (m.kind == kind)
+                out.push_back(m.text);
+        return out;
+    }
     std::vector<ShownMessage> shown;
     std::deque<bool> answers;   // answers to the next confirmations
     bool defaultAnswer = true;
