@@ -4,6 +4,7 @@
 #include "platform/hostdb/SessionRegistry.h"
 #include "platform/text/DateTime.h"
 #include "support/DemoDb.h"
+#include "support/RunCommand.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -171,16 +172,15 @@ TEST_F(ExportsTest, AnErrorInsideAnExportReachesTheLogAndNeverTheHostAsAnExcepti
 }
 
 TEST(LibraryExports, OnlyTheFourExportsAreVisible) {
-    FILE* pipe = popen(("nm -D --defined-only " + libraryPath()).c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    const testsupport::CommandOutcome nm =
+        testsupport::runCommand("nm -D --defined-only " + testsupport::shellQuoted(libraryPath()), true);
+    ASSERT_EQ(nm.status, 0) << nm.err;
     std::set<std::string> functions;
-    char line[1024];
-    while (fgets(line, sizeof line, pipe)) {
-        char addr[64], type[8], name[900];
-        if (sscanf(line, "%63s %7s %899s", addr, type, name) == 3 && (type[0] == 'T' || type[0] == 't' || type[0] == 'W'))
+    std::istringstream lines(nm.out);
+    std::string addr, type, name;
+    while (lines >> addr >> type >> name)
+        if (type == "T" || type == "t" || type == "W")
             functions.insert(name);
-    }
-    pclose(pipe);
     EXPECT_EQ(functions, (std::set<std::string>{"DBSyncXE", "Ex_F_PrecificacaoProdutos", "LibExit", "SetEmpresa"}));
 }
 

@@ -1,23 +1,15 @@
 #include "support/XlsReadBack.h"
 
+#include "support/RunCommand.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
 
 namespace testsupport {
 
 namespace {
-
-std::string shellQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 std::string unescape(const std::string& s) {
     std::string out;
@@ -44,10 +36,6 @@ std::vector<std::string> fields(const std::string& line) {
     }
 }
 
-struct PipeCloser {
-    void operator()(FILE* f) const { pclose(f); }
-};
-
 }  // namespace
 
 const XlsCellInfo& XlsSheetInfo::cell(int row, int column) const {
@@ -61,19 +49,11 @@ const XlsCellInfo& XlsSheetInfo::cell(int row, int column) const {
 }
 
 XlsBookInfo readXls(const std::string& path, const std::string& rows) {
-    const std::string command = "/usr/bin/python3 " + shellQuote(PREC_SOURCE_DIR "/tests/support/read_xls.py") +
-                                " " + shellQuote(path) + " " + shellQuote(rows) + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        throw std::runtime_error("cannot run " + command);
-    std::string output;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    if (status != 0)
-        throw std::runtime_error("the xlrd reader failed on " + path + ":\n" + output);
+    const CommandOutcome reader = runCommand("/usr/bin/python3 " + shellQuoted(PREC_SOURCE_DIR "/tests/support/read_xls.py") +
+                                             " " + shellQuoted(path) + " " + shellQuoted(rows));
+    if (reader.status != 0)
+        throw std::runtime_error("the xlrd reader failed on " + path + ":\n" + reader.out);
+    const std::string& output = reader.out;
 
     XlsBookInfo book;
     std::istringstream lines(output);
