@@ -118,4 +118,11 @@ std::string excelDateFormat(std::string_view displayFormat) {
     return out;
 }
 
+std::string fixedDisplayFormat(int decimals) {
+    if (decimals <= 0)
+        return {};
+    const std::string zeros(static_cast<size_t>(decimals), '0');
+    return ",0." + zeros + ";-,0." + zeros;
+}
+
 }  // namespace data

@@ -1,5 +1,6 @@
 #include "pricing/ui/PlanilhaExportSource.h"
 
+#include "data/export/DisplayFormat.h"
 #include "pricing/ui/grid/BandedGrid.h"
 #include "pricing/ui/grid/GroupingProxyModel.h"
 #include "pricing/ui/planilha/PlanilhaLayout.h"
@@ -13,14 +14,6 @@ namespace {
 xls::Color toXls(const QColor& c) {
     return {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
             static_cast<std::uint8_t>(c.blue())};
-}
-
-std::string displayFormat(const FieldDef& def) {
-    switch (def.decimals) {
-    case 3: return ",0.000;-,0.000";
-    case 4: return ",0.0000;-,0.0000";
-    default: return {};
-    }
 }
 
 int bandOf(int column) {
@@ -62,7 +55,7 @@ std::vector<data::ExportColumn> PlanilhaExportSource::columns() const {
             e.headerColor = toXls(*style.color);
         e.whiteBoldHeader = style.whiteText;
         e.boldHeader = style.bold && !style.whiteText;
-        e.displayFormat = displayFormat(def);
+        e.displayFormat = data::fixedDisplayFormat(def.decimals);
         e.kind = def.checkBox                  ? data::ExportColumnKind::Boolean
                  : def.type == FieldType::Text ? data::ExportColumnKind::Text
                                                : data::ExportColumnKind::Number;

@@ -18,7 +18,7 @@ CellColors planilhaCellColors(const PlanilhaCell& cell, const GridColors& colors
 CellColors historicoCellColors(const HistoricoCell& cell, const GridColors& colors) {
     CellColors out{cell.oddRow ? colors.oddRow : colors.evenRow, colors.text};
     if (cell.selecionaColumn)
-        out.background = out.background == QColor(244, 244, 244) ? QColor(254, 231, 137) : QColor(255, 244, 204);
+        out.background = out.background == QColor(244, 244, 244) ? historicoSelecionaHeaderColor() : QColor(255, 244, 204);
     if (cell.selectedRow)
         out = {QColor(0, 120, 240), QColor(255, 255, 255)};
     return out;

@@ -1,5 +1,6 @@
 #include "pricing/ui/preview/PreviewExportSource.h"
 
+#include "data/export/DisplayFormat.h"
 #include "pricing/ui/preview/PreviewTreeModel.h"
 
 #include <QAbstractProxyModel>
@@ -47,8 +48,7 @@ std::vector<data::ExportColumn> PreviewExportSource::columns() const {
         col.boldHeader = true;
         const int d = PreviewTreeModel::decimals(c);
         if (d > 0) {
-            const std::string zeros(static_cast<size_t>(d), '0');
-            col.displayFormat = ",0." + zeros + ";-,0." + zeros;
+            col.displayFormat = data::fixedDisplayFormat(d);
             col.kind = data::ExportColumnKind::Number;
         } else if (d == 0 || c == PreviewColumn::Codigo) {
             col.kind = data::ExportColumnKind::Number;
