@@ -12,10 +12,6 @@ namespace hostdb::dialect {
 
 namespace {
 
-constexpr size_t npos = static_cast<size_t>(-1);
-
-[[noreturn]] void unsupported(const std::string& what) { raise("ORA-03001: unimplemented feature: " + what); }
-
 [[noreturn]] void encountered(std::string_view symbol) {
     raise("ORA-06550: PLS-00103: Encountered the symbol \"" + std::string(symbol) + "\"");
 }
@@ -132,6 +128,18 @@ private:
         }
     }
 
+    // The ")" that closes the "(" at `open`.
+    size_t closingParen(size_t open) const {
+        int level = 0;
+        for (size_t k = open; k < t_.size(); ++k) {
+            if (t_[k].isOp("("))
+                ++level;
+            else if (t_[k].isOp(")") && --level == 0)
+                return k;
+        }
+        raise("ORA-00907: missing right parenthesis");
+    }
+
     size_t loop(size_t i, std::vector<BlockStep>& steps, const RecordScope& records, int depth) {
         // FOR r IN (query) LOOP ... END LOOP;
         if (i + 3 >= t_.size() || t_[i + 1].kind != TokenKind::Word || !t_[i + 2].isWord("IN"))
@@ -141,18 +149,7 @@ private:
         BlockStep step;
         step.kind = BlockStep::Kind::Loop;
         step.record = identifierName(t_[i + 1]);
-        int level = 0;
-        size_t close = npos;
-        for (size_t j = i + 3; j < t_.size(); ++j) {
-            if (t_[j].isOp("("))
-                ++level;
-            else if (t_[j].isOp(")") && --level == 0) {
-                close = j;
-                break;
-            }
-        }
-        if (close == npos)
-            raise("ORA-00907: missing right parenthesis");
+        const size_t close = closingParen(i + 3);
         step.sql = translateSql(std::span<const Token>(t_.data() + i + 4, close - i - 4), records);
         if (step.sql.kind != StatementKind::Query)
             encountered(t_[i + 4].text);
@@ -176,18 +173,7 @@ private:
         }
         size_t argsBegin = j, argsEnd = j;
         if (j < t_.size() && t_[j].isOp("(")) {
-            int level = 0;
-            size_t close = npos;
-            for (size_t k = j; k < t_.size(); ++k) {
-                if (t_[k].isOp("("))
-                    ++level;
-                else if (t_[k].isOp(")") && --level == 0) {
-                    close = k;
-                    break;
-                }
-            }
-            if (close == npos)
-                raise("ORA-00907: missing right parenthesis");
+            const size_t close = closingParen(j);
             argsBegin = j + 1;
             argsEnd = close;
             j = close + 1;

@@ -23,8 +23,6 @@ namespace hostdb::dialect::detail {
 inline constexpr size_t kMaxOutput = 16 * 1024 * 1024;
 inline constexpr size_t npos = static_cast<size_t>(-1);
 
-[[noreturn]] inline void unsupported(const std::string& what) { raise("ORA-03001: unimplemented feature: " + what); }
-
 inline std::string quoteName(const std::string& name) {
     std::string out = "\"";
     for (char c : name) {

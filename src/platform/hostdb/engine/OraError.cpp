@@ -14,9 +14,9 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 std::string after(const std::string& s, const char* prefix) { return s.substr(std::string(prefix).size()); }
 
-// "NOT NULL constraint failed: ITEM_PRECO.PRECO" -> ("ITEM_PRECO"."PRECO")
-std::string quotedPath(const std::string& dotted) {
-    std::string out = "(";
+// "item_preco.preco" -> "ITEM_PRECO"."PRECO", as the server names columns.
+std::string quotedParts(const std::string& dotted) {
+    std::string out;
     size_t start = 0;
     while (true) {
         const size_t dot = dotted.find('.', start);
@@ -26,23 +26,16 @@ std::string quotedPath(const std::string& dotted) {
         out += '.';
         start = dot + 1;
     }
-    return out + ")";
+    return out;
 }
+
+// "NOT NULL constraint failed: ITEM_PRECO.PRECO" -> ("ITEM_PRECO"."PRECO")
+std::string quotedPath(const std::string& dotted) { return "(" + quotedParts(dotted) + ")"; }
 
 }  // namespace
 
 std::string invalidIdentifier(const std::string& name) {
-    std::string quoted;
-    size_t start = 0;
-    while (true) {
-        const size_t dot = name.find('.', start);
-        quoted += '"' + text::upper(name.substr(start, dot - start)) + '"';
-        if (dot == std::string::npos)
-            break;
-        quoted += '.';
-        start = dot + 1;
-    }
-    return "ORA-00904: " + quoted + ": invalid identifier";
+    return "ORA-00904: " + quotedParts(name) + ": invalid identifier";
 }
 
 std::string oracleMessage(int rc, const std::string& m) {

@@ -25,6 +25,9 @@ inline constexpr const char* kTooManyRows = "ORA-01427: single-row subquery retu
 
 [[noreturn]] inline void raise(const std::string& message) { throw db::DbError(message); }
 
+// "ORA-03001" for what the stand-in's dialect leaves out.
+[[noreturn]] inline void unsupported(const std::string& what) { raise("ORA-03001: unimplemented feature: " + what); }
+
 // "ORA-00904: "X": invalid identifier", with each dotted part quoted and in
 // upper case as the server shows it.
 std::string invalidIdentifier(const std::string& name);
