@@ -7,6 +7,7 @@
 #include "platform/db/Statement.h"
 #include "platform/text/FormatSettings.h"
 #include "support/DemoDb.h"
+#include "support/GuiTest.h"
 #include "support/ScriptedMessages.h"
 #include "support/LocaleGuard.h"
 
@@ -368,12 +369,7 @@ TEST_F(LookupDialogTest, SearchTextAndCaseOptionCarryOverToTheNextCall) {
 
 // The dialog with rows, kept as an image beside the build for anyone to look at.
 TEST_F(LookupDialogTest, ScreenshotWithRows) {
-    QString folder = qEnvironmentVariable("PREC_BUILD_DIR");
-    if (folder.isEmpty())
-        folder = QStringLiteral(PREC_BINARY_DIR);
-    folder += QStringLiteral("/artifacts");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/lookup_dialog.png");
+    const QString path = testsupport::artifactPath(QStringLiteral("lookup_dialog.png"));
     QFile::remove(path);
     QImage shot;
     openAndRun([&](TPesquisaGlobal& d) {

@@ -10,6 +10,7 @@
 #include "pricing/ui/TF_PrecificacaoProdutos.h"
 #include "support/DemoConnection.h"
 #include "support/DemoDb.h"
+#include "support/GuiTest.h"
 #include "support/LocaleGuard.h"
 
 #include <QDir>
@@ -76,13 +77,8 @@ private:
 
 // Saves a picture of `w` as <build>/artifacts/<name>.png and returns its path.
 inline QString saveArtifact(QWidget& w, const QString& name) {
-    QString build = qEnvironmentVariable("PREC_BUILD_DIR");
-    if (build.isEmpty())
-        build = QStringLiteral(PREC_BINARY_DIR);
-    const QString dir = build + QStringLiteral("/artifacts");
-    QDir().mkpath(dir);
     QApplication::processEvents();   // pending layouts, as the event loop would run them
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = artifactPath(name + QStringLiteral(".png"));
     w.grab().save(path);
     return path;
 }

@@ -14,6 +14,7 @@
 #include "pricing/ui/preview/PreviewTreeModel.h"
 #include "support/DemoConnection.h"
 #include "support/DemoDb.h"
+#include "support/GuiTest.h"
 #include "support/ScriptedMessages.h"
 #include "support/XlsReadBack.h"
 
@@ -37,21 +38,12 @@ using WF = pricing::WorksheetField;
 
 namespace {
 
-QString artifactsFolder() {
-    QString folder = qEnvironmentVariable("PREC_BUILD_DIR");
-    if (folder.isEmpty())
-        folder = QStringLiteral(PREC_BINARY_DIR);
-    folder += QStringLiteral("/artifacts");
-    QDir().mkpath(folder);
-    return folder;
-}
-
 void keepScreenshot(QWidget& w, const QString& name) {
     w.show();
     QApplication::processEvents();
     const QImage shot = w.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    const QString path = artifactsFolder() + QLatin1Char('/') + name;
+    const QString path = testsupport::artifactPath(name);
     QFile::remove(path);
     ASSERT_TRUE(shot.save(path));
     EXPECT_FALSE(QImage(path).isNull());

@@ -4,6 +4,7 @@
 #include "common/NumEdit.h"
 #include "pricing/ui/preview/ChildPreviewDialog.h"
 #include "pricing/ui/preview/PreviewTreeModel.h"
+#include "support/GuiTest.h"
 
 #include <QPushButton>
 #include <QSpinBox>
@@ -18,13 +19,8 @@ using F = pricing::WorksheetField;
 
 namespace {
 
-void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
-
-void typeInto(QWidget* w, const QString& text) {
-    click(w);
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w, text);
-}
+using testsupport::click;
+using testsupport::typeInto;
 
 TEST(PreviewFromScreen, ShowsTheChildTablesWritesNothingAndAppliesOnConfirmation) {
     ScreenSession s;

@@ -5,6 +5,7 @@
 #include "pricing/ui/grid/BandedGrid.h"
 #include "pricing/ui/grid/GroupingProxyModel.h"
 #include "pricing/ui/historico/HistoricoGrid.h"
+#include "support/GuiTest.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -28,6 +29,9 @@ using testsupport::ScreenSession;
 using F = pricing::WorksheetField;
 
 namespace {
+
+using testsupport::click;
+using testsupport::typeInto;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
@@ -63,15 +67,6 @@ TEST(PricingScreen, OpensWithItsDefaultsAndTheFocusOnTheTable) {
 }
 
 // ---- driving helpers ---------------------------------------------------------
-
-void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
-
-// Focus into an edit by the mouse, its text replaced by typing.
-void typeInto(QWidget* w, const QString& text) {
-    click(w);
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w, text);
-}
 
 void clickCell(QTreeView* view, const QModelIndex& index) {
     view->scrollTo(index);
