@@ -3,6 +3,7 @@
 #include "common/EntryGridXE.h"
 #include "common/NumEdit.h"
 #include "platform/db/DbError.h"
+#include "support/CannedDriver.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -21,48 +22,18 @@ using namespace common;
 
 namespace {
 
-// A driver whose every query answers with one column and `rows` rows.
-class RowsDriver : public db::Driver {
-public:
-    int rows = 0;
-    std::unique_ptr<db::Session> connect(const db::ParamList&) override {
-        return std::make_unique<RowsSession>(*this);
-    }
-
-private:
-    class RowsCursor : public db::Cursor {
-    public:
-        explicit RowsCursor(int rows) : left_(rows) { columns_.push_back({"ID", db::FieldType::Int32}); }
-        const std::vector<db::ColumnInfo>& columns() const override { return columns_; }
-        bool fetch(std::vector<db::Value>& row) override {
-            if (left_ == 0)
-                return false;
-            row = {db::Value::integer(left_--)};
-            return true;
-        }
-    private:
-        std::vector<db::ColumnInfo> columns_;
-        int left_;
-    };
-    class RowsSession : public db::Session {
-    public:
-        explicit RowsSession(RowsDriver& d) : driver_(d) {}
-        std::unique_ptr<db::Cursor> run(const std::string&, const db::BindList&, std::int64_t*) override {
-            return std::make_unique<RowsCursor>(driver_.rows);
-        }
-        void beginTransaction() override {}
-        void commit() override {}
-        void rollback() override {}
-        bool inTransaction() const override { return false; }
-    private:
-        RowsDriver& driver_;
-    };
-};
+// `n` rows of one column ID, n down to 1.
+testsupport::CannedResult idRows(int n) {
+    testsupport::CannedResult r{{{"ID", db::FieldType::Int32}}, {}};
+    for (int id = n; id > 0; --id)
+        r.rows.push_back({db::Value::integer(id)});
+    return r;
+}
 
 class EntryGridTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        driver_ = std::make_shared<RowsDriver>();
+        driver_ = std::make_shared<testsupport::CannedDriver>(idRows(0));
         db::overrideDriver("RowsTest", driver_);
         connection_.setParam("DriverID", "RowsTest");
         connection_.open();
@@ -74,11 +45,11 @@ protected:
         db::overrideDriver("RowsTest", nullptr);
     }
     void openWithRows(int rows) {
-        driver_->rows = rows;
+        driver_->result() = idRows(rows);
         form_->OpenMainTable();
     }
 
-    std::shared_ptr<RowsDriver> driver_;
+    std::shared_ptr<testsupport::CannedDriver> driver_;
     db::Connection connection_;
     std::unique_ptr<TCF_EntryGridXE> form_;
 };
@@ -223,7 +194,7 @@ TEST_F(EntryGridTest, HiddenButtonsKeepTheirState) {
     openWithRows(2);
     form_->btnAltera->hide();
     form_->btnImprime->hide();
-    driver_->rows = 0;
+    driver_->result() = idRows(0);
     form_->MainTable.open();
     form_->MainTableAfterDelete();
     EXPECT_TRUE(form_->btnAltera->isEnabled());

@@ -7,8 +7,8 @@
 #include "platform/text/FormatSettings.h"
 #include "platform/text/Numbers.h"
 #include "pricing/formula/PriceFormulas.h"
+#include "support/CannedDriver.h"
 #include "support/ScriptedMessages.h"
-#include "worksheet_CannedDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ protected:
     }
     // Opens the child-item statement on these rows; absent columns are null.
     db::Statement& rows(const std::vector<Row>& given) {
-        testpricing::CannedResult result{childItemColumns(), {}};
+        testsupport::CannedResult result{childItemColumns(), {}};
         for (const Row& r : given) {
             std::vector<Value> values;
             for (const auto& c : result.columns) {
@@ -58,7 +58,7 @@ protected:
             result.rows.push_back(std::move(values));
         }
         connection.close();
-        testpricing::openCanned(connection, "CannedFormulaRows", std::move(result));
+        testsupport::openCanned(connection, "CannedFormulaRows", std::move(result));
         q.open();
         return q;
     }

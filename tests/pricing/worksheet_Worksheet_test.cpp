@@ -1,12 +1,12 @@
 // The worksheet store: its fields, append by column name, locate, edit and
 // post with the before-post hook, and the grid model over it.
 #include "calc_RowBuilder.h"
-#include "worksheet_CannedDriver.h"
 
 #include "platform/db/Statement.h"
 #include "platform/text/Numbers.h"
 #include "pricing/PricingContext.h"
 #include "pricing/worksheet/WorksheetModel.h"
+#include "support/CannedDriver.h"
 #include "support/LocaleGuard.h"
 #include "support/ScriptedMessages.h"
 
@@ -46,7 +46,7 @@ TEST(WorksheetFields, OrderNamesAndEditableFields) {
 }
 
 TEST(Worksheet, AppendsByColumnNameAndDropsUnknownColumns) {
-    testpricing::CannedResult result;
+    testsupport::CannedResult result;
     // Out of order, lower case, with the three columns that have no field.
     for (const char* name : {"base2", "Sequencial_Item_Preco", "DESCRICAO_PRODUTO", "FORMA_ESTOQUE_COMERCIAL",
                              "VALOR_REFERENCIA", "VALOR_REFERENCIA2", "SELECIONA"}) {
@@ -58,7 +58,7 @@ TEST(Worksheet, AppendsByColumnNameAndDropsUnknownColumns) {
     result.rows.push_back({num(2), num(502), db::Value::text(std::string(300, 'x')), db::Value::text("F"), db::Value(),
                            num(9), num(0)});
     db::Connection connection;
-    testpricing::openCanned(connection, "CannedAppend", result);
+    testsupport::openCanned(connection, "CannedAppend", result);
     db::Statement q(connection);
     q.setText("SELECT anything");
     q.open();

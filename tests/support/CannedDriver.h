@@ -1,6 +1,7 @@
 #pragma once
-// A driver that answers every query with one fixed result, for worksheet
-// tests that need a statement's rows but no database.
+// A driver that answers every query with one result, for tests that need a
+// statement's rows but no database. The result may be changed between
+// queries through result().
 #include "platform/db/Connection.h"
 #include "platform/db/Driver.h"
 
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace testpricing {
+namespace testsupport {
 
 struct CannedResult {
     std::vector<db::ColumnInfo> columns;
@@ -21,6 +22,7 @@ public:
     std::unique_ptr<db::Session> connect(const db::ParamList&) override {
         return std::make_unique<Session>(result_);
     }
+    CannedResult& result() { return *result_; }
 
 private:
     class Cursor : public db::Cursor {
@@ -60,4 +62,4 @@ inline void openCanned(db::Connection& connection, const std::string& driverId, 
     connection.open();
 }
 
-}  // namespace testpricing
+}  // namespace testsupport
