@@ -8,38 +8,6 @@
 
 namespace applytest {
 
-namespace {
-
-void bindAll(db::Statement& q, const db::BindList& binds) {
-    for (const auto& [name, value] : binds)
-        q.paramByName(name).setValue(value);
-}
-
-}  // namespace
-
-void exec(db::Connection& c, const std::string& sql, const db::BindList& binds) {
-    db::Statement q(c);
-    q.setText(sql);
-    bindAll(q, binds);
-    q.execSQL();
-}
-
-std::vector<Row> rows(db::Connection& c, const std::string& sql, const db::BindList& binds) {
-    db::Statement q(c);
-    q.setText(sql);
-    bindAll(q, binds);
-    q.open();
-    std::vector<Row> out;
-    for (long r = 0; r < q.recordCount(); ++r)
-        out.push_back(q.row(r));
-    return out;
-}
-
-db::Value scalar(db::Connection& c, const std::string& sql, const db::BindList& binds) {
-    const auto r = rows(c, sql, binds);
-    return r.empty() || r[0].empty() ? db::Value() : r[0][0];
-}
-
 std::shared_ptr<db::RecordingDriver> recordingStandIn() {
     return std::make_shared<db::RecordingDriver>(hostdb::makeDriver());
 }

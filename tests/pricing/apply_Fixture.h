@@ -9,6 +9,7 @@
 #include "pricing/PricingContext.h"
 #include "support/DemoDb.h"
 #include "support/ScriptedMessages.h"
+#include "support/Sql.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,11 @@ namespace applytest {
 using Row = std::vector<db::Value>;
 
 // Statements for the tests' own reading and writing of the database.
-void exec(db::Connection& c, const std::string& sql, const db::BindList& binds = {});
-std::vector<Row> rows(db::Connection& c, const std::string& sql, const db::BindList& binds = {});
-db::Value scalar(db::Connection& c, const std::string& sql, const db::BindList& binds = {});
+using testsupport::exec;
+using testsupport::scalar;
+inline std::vector<Row> rows(db::Connection& c, const std::string& sql, const db::BindList& binds = {}) {
+    return testsupport::queryRows(c, sql, binds);
+}
 inline db::Value num(double v) { return db::Value::number(v); }
 
 inline constexpr double kEmpresa = 99;

@@ -8,6 +8,7 @@
 #include "platform/hostdb/DemoData.h"
 #include "platform/text/Numbers.h"
 #include "support/DemoConnection.h"
+#include "support/Sql.h"
 
 #include <initializer_list>
 #include <memory>
@@ -29,38 +30,14 @@ private:
     std::unique_ptr<data::TGlobal_Library> library_;
 };
 
-using Binds = std::initializer_list<std::pair<const char*, db::Value>>;
-using Rows = std::vector<std::vector<db::Value>>;
+using Rows = testsupport::SqlRows;
 
-// Every row of a query.
-inline Rows query(db::Connection& c, const std::string& sql, Binds binds = {}) {
-    db::Statement q(c);
-    q.setText(sql);
-    for (const auto& [name, value] : binds)
-        q.paramByName(name).setValue(value);
-    q.open();
-    Rows rows;
-    for (q.first(); !q.eof(); q.next()) {
-        std::vector<db::Value> row;
-        for (int i = 0; i < q.fieldCount(); ++i)
-            row.push_back(q.field(i).value());
-        rows.push_back(std::move(row));
-    }
-    return rows;
+inline Rows query(db::Connection& c, const std::string& sql, const db::BindList& binds = {}) {
+    return testsupport::queryRows(c, sql, binds);
 }
-
-// The first column of the first row (null without rows).
-inline db::Value scalar(db::Connection& c, const std::string& sql, Binds binds = {}) {
-    Rows rows = query(c, sql, binds);
-    return rows.empty() ? db::Value() : rows[0][0];
-}
-
-inline void execute(db::Connection& c, const std::string& sql, Binds binds = {}) {
-    db::Statement q(c);
-    q.setText(sql);
-    for (const auto& [name, value] : binds)
-        q.paramByName(name).setValue(value);
-    q.execSQL();
+using testsupport::scalar;
+inline void execute(db::Connection& c, const std::string& sql, const db::BindList& binds = {}) {
+    testsupport::exec(c, sql, binds);
 }
 
 }  // namespace testpricing

@@ -12,6 +12,7 @@
 #include "support/DemoDb.h"
 #include "support/GuiTest.h"
 #include "support/LocaleGuard.h"
+#include "support/Sql.h"
 
 #include <QDir>
 #include <QTest>
@@ -44,12 +45,8 @@ public:
 
     // One value read on the same database.
     db::Value scalar(const std::string& sql, const std::string& param = {}, double value = 0) {
-        db::Statement q(library.DBXConnection);
-        q.setText(sql);
-        if (!param.empty())
-            q.paramByName(param).setFloat(value);
-        q.open();
-        return q.isEmpty() ? db::Value() : q.field(0).value();
+        return testsupport::scalar(library.DBXConnection, sql,
+                                   param.empty() ? db::BindList{} : db::BindList{{param, db::Value::number(value)}});
     }
 
     // Waits until the script has no handler left and no modal window shows.

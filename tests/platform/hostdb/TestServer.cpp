@@ -54,36 +54,8 @@ std::unique_ptr<db::Connection> TestServer::connect(bool enableRole, const std::
 }
 
 db::Value firstValue(db::Connection& c, const std::string& sql, const db::BindList& binds) {
-    db::Statement q(c);
-    q.setText(sql);
-    for (const auto& [name, value] : binds)
-        q.paramByName(name).setValue(value);
-    q.open();
-    if (q.isEmpty())
-        return db::Value::text("<no rows>");
-    return q.field(0).value();
-}
-
-std::int64_t exec(db::Connection& c, const std::string& sql, const db::BindList& binds) {
-    db::Statement q(c);
-    q.setText(sql);
-    for (const auto& [name, value] : binds)
-        q.paramByName(name).setValue(value);
-    q.execSQL();
-    return q.rowsAffected();
-}
-
-std::string errorOf(db::Connection& c, const std::string& sql, const db::BindList& binds) {
-    try {
-        db::Statement q(c);
-        q.setText(sql);
-        for (const auto& [name, value] : binds)
-            q.paramByName(name).setValue(value);
-        q.open();
-    } catch (const db::DbError& e) {
-        return e.what();
-    }
-    return "";
+    const testsupport::SqlRows rows = testsupport::queryRows(c, sql, binds);
+    return rows.empty() ? db::Value::text("<no rows>") : rows[0][0];
 }
 
 }  // namespace hosttest

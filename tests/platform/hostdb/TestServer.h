@@ -4,6 +4,7 @@
 // data-access layer exactly as the module opens them.
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
+#include "support/Sql.h"
 #include "support/TempDir.h"
 
 #include <memory>
@@ -38,11 +39,10 @@ struct SharedServer {
     std::unique_ptr<db::Connection> connection = server.connect();
 };
 
-// Runs `sql` and returns the value of the first column of its first row.
+// Runs `sql` and returns the value of the first column of its first row
+// ("<no rows>" as text without one, which reads well in a failed assertion).
 db::Value firstValue(db::Connection& c, const std::string& sql, const db::BindList& binds = {});
-// Runs a statement or block; the rows affected.
-std::int64_t exec(db::Connection& c, const std::string& sql, const db::BindList& binds = {});
-// The server's message of the failure of `sql`, or "" when it succeeds.
-std::string errorOf(db::Connection& c, const std::string& sql, const db::BindList& binds = {});
+using testsupport::errorOf;
+using testsupport::exec;
 
 }  // namespace hosttest
