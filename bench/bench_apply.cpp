@@ -96,14 +96,9 @@ public:
 };
 
 using benchsupport::connect;
-using benchsupport::largeDemoFolder;
-
-struct RunCopy : benchsupport::RunCopy {
-    RunCopy() : benchsupport::RunCopy("apply-run") {}
-};
 
 void BM_ApplyPrices(benchmark::State& state) {
-    RunCopy copy;
+    benchsupport::RunCopy copy("apply-run");
     auto counter = std::make_shared<CountingDriver>(hostdb::makeDriver());
     db::overrideDriver("Ora", counter);
     auto library = connect(copy.folder);

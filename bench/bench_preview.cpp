@@ -29,14 +29,9 @@ constexpr int kRows = 10000;
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 using benchsupport::connect;
-using benchsupport::largeDemoFolder;
-
-struct RunCopy : benchsupport::RunCopy {
-    RunCopy() : benchsupport::RunCopy("preview-run") {}
-};
 
 void BM_PreviewNextToApplication(benchmark::State& state) {
-    RunCopy copy;
+    benchsupport::RunCopy copy("preview-run");
     auto library = connect(copy.folder);
     db::Connection& conn = library->DBXConnection;
 
