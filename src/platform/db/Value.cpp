@@ -5,6 +5,7 @@
 #include "platform/text/Numbers.h"
 
 #include <cmath>
+#include <optional>
 
 namespace db {
 
@@ -15,6 +16,27 @@ Value Value::dateTime(double days) { Value r; r.v_ = DateTimeValue{days}; return
 
 ValueKind Value::kind() const { return static_cast<ValueKind>(v_.index()); }
 
+namespace {
+
+bool blank(const std::string& s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) > ' ')
+            return false;
+    return true;
+}
+
+// A number typed in the locale's format or with '.'; 0 for blank text,
+// nullopt for anything else.
+std::optional<double> numberInText(const std::string& s) {
+    if (blank(s))
+        return 0.0;
+    if (auto n = text::parseNumber(s))
+        return n;
+    return text::parseNumberInvariant(s);
+}
+
+}  // namespace
+
 double Value::asDouble() const {
     switch (kind()) {
     case ValueKind::Null: return 0;
@@ -23,11 +45,7 @@ double Value::asDouble() const {
     case ValueKind::DateTime: return std::get<DateTimeValue>(v_).days;
     case ValueKind::Text: {
         const std::string& s = std::get<std::string>(v_);
-        if (text::trim(s).empty())
-            return 0;
-        if (auto n = text::parseNumber(s))
-            return *n;
-        if (auto n = text::parseNumberInvariant(s))
+        if (const auto n = numberInText(s))
             return *n;
         throw DbError("'" + s + "' is not a valid floating point value");
     }
@@ -40,11 +58,7 @@ std::int64_t Value::asInteger() const {
     case ValueKind::Integer: return std::get<std::int64_t>(v_);
     case ValueKind::Text: {
         const std::string& s = std::get<std::string>(v_);
-        if (text::trim(s).empty())
-            return 0;
-        auto n = text::parseNumber(s);
-        if (!n)
-            n = text::parseNumberInvariant(s);
+        const auto n = numberInText(s);
         if (!n || *n != std::trunc(*n))
             throw DbError("'" + s + "' is not a valid integer value");
         return static_cast<std::int64_t>(*n);
