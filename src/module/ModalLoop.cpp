@@ -7,11 +7,14 @@
 namespace module {
 
 namespace {
+// Ends the loop when the window is closed. Minimizing it also hides it, but
+// that hide comes from the window system (spontaneous) and keeps the window
+// and its loop; a close the window refuses hides nothing.
 class CloseWatcher : public QObject {
 public:
     explicit CloseWatcher(QEventLoop& loop) : loop_(loop) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
+        if (event->type() == QEvent::Hide && !event->spontaneous())
             loop_.quit();
         return false;
     }

@@ -9,6 +9,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
 #include <QTimer>
 #include <QWidget>
 
@@ -168,6 +173,56 @@ TEST_F(ExportsTest, AnErrorInsideAnExportReachesTheLogAndNeverTheHostAsAnExcepti
     char name[64];
     std::snprintf(name, sizeof name, "/LogPDV/Precificacao_%02d%02d%02d.txt", today.year % 100, today.month, today.day);
     EXPECT_NE(testsupport::readFile(dir + name).find("DBSyncXE: ORA-01017"), std::string::npos);
+    libExit();
+}
+
+// Minimizing is not closing: the modal screen, and what was typed into it,
+// stay until the user closes it.
+TEST_F(ExportsTest, MinimizingTheModalScreenKeepsItUntilItIsClosed) {
+    dbSync(nullptr, nullptr, lowerCaseSettings("1").c_str());
+    QPointer<QWidget> screen;
+    bool keptMinimized = false;
+    QString margemAfterRestore;
+    int step = 0;
+    QTimer timer;
+    timer.setInterval(30);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        switch (step) {
+        case 0: {
+            if (pricingScreens().empty())
+                return;
+            screen = *pricingScreens().begin();
+            auto* margem = screen->findChild<QSpinBox*>("edtMargem");
+            margem->setFocus();
+            QTest::keyClick(margem, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(margem, "25");
+            // As the window manager's minimize button does.
+            screen->windowHandle()->showMinimized();
+            step = 1;
+            return;
+        }
+        case 1:
+            keptMinimized = screen && screen->isMinimized();
+            if (screen)
+                screen->windowHandle()->showMaximized();
+            step = 2;
+            return;
+        case 2:
+            if (screen) {
+                margemAfterRestore = screen->findChild<QSpinBox*>("edtMargem")->text();
+                QTest::mouseClick(screen->findChild<QToolButton*>("btnSair"), Qt::LeftButton);
+            }
+            step = 3;
+            return;
+        }
+    });
+    timer.start();
+    open(nullptr, 1);
+    timer.stop();
+    EXPECT_TRUE(keptMinimized) << "the modal loop ended when the screen was minimized";
+    EXPECT_EQ(margemAfterRestore, "25 %");
+    EXPECT_EQ(step, 3);
+    EXPECT_TRUE(screen.isNull()) << "a closed modal screen is destroyed";
     libExit();
 }
 
