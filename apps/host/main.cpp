@@ -109,8 +109,9 @@ int main(int argc, char** argv) {
         g_io_channel_unref(input);
         g_main_loop_unref(loop);
     }
+    // LibExit leaves nothing of the module behind: the library is unloaded,
+    // as the ERP does, before the host ends.
     libExit();
-    // The module's Qt objects may still hold resources bound to the library's
-    // code, so it stays loaded until the process ends.
+    dlclose(handle);
     return 0;
 }

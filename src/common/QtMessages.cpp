@@ -33,4 +33,11 @@ QtMessages& QtMessages::instance() {
 
 void showError(const std::string& message) { QtMessages::instance().error(message); }
 
+bool someoneCanAnswer() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 }  // namespace common

@@ -22,4 +22,9 @@ private:
 // The module's one general error display: an error box with the message.
 void showError(const std::string& message);
 
+// False when nobody can answer a message box: no widget application, or a
+// platform that shows nothing (offscreen, minimal). A box shown there would
+// wait for ever.
+bool someoneCanAnswer();
+
 }  // namespace common

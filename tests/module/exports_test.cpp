@@ -148,6 +148,8 @@ TEST_F(ExportsTest, TheHostsOrderOfCallsWorksEndToEnd) {
     EXPECT_TRUE(sessions().empty()) << "LibExit must close the connection";
 }
 
+// On this platform nobody could answer an error box: the export returns at
+// once and the error waits in the notification log.
 TEST_F(ExportsTest, AnErrorInsideAnExportReachesTheLogAndNeverTheHostAsAnException) {
     std::string bad = "SERVER NAME=" + demo.settings.folder + "\nUSER NAME=" + demo.settings.user +
                       "\nPASSWORD=wrong\n";
@@ -162,7 +164,7 @@ TEST_F(ExportsTest, AnErrorInsideAnExportReachesTheLogAndNeverTheHostAsAnExcepti
     });
     timer.start();
     dbSync(nullptr, nullptr, bad.c_str());
-    EXPECT_TRUE(shown.contains("ORA-01017")) << shown.toStdString();
+    EXPECT_EQ(shown, QString()) << "no box where nobody can answer it";
     EXPECT_TRUE(sessions().empty());
     char exe[4096];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -224,6 +226,30 @@ TEST_F(ExportsTest, MinimizingTheModalScreenKeepsItUntilItIsClosed) {
     EXPECT_EQ(step, 3);
     EXPECT_TRUE(screen.isNull()) << "a closed modal screen is destroyed";
     libExit();
+}
+
+// Screens hold statements of the main connection: a new DBSyncXE and LibExit
+// close them before the connection goes.
+TEST_F(ExportsTest, OpenScreensCloseBeforeTheirConnectionGoes) {
+    dbSync(nullptr, nullptr, lowerCaseSettings("1").c_str());
+    open(nullptr, 0);
+    open(nullptr, 0);
+    const std::set<QWidget*> shown = pricingScreens();
+    std::vector<QPointer<QWidget>> first(shown.begin(), shown.end());
+    ASSERT_EQ(first.size(), 2u);
+
+    dbSync(nullptr, nullptr, lowerCaseSettings("2").c_str());
+    for (const QPointer<QWidget>& screen : first)
+        EXPECT_TRUE(screen.isNull()) << "a screen of the replaced connection is still open";
+    ASSERT_EQ(sessions().size(), 1u);
+    EXPECT_EQ(sessions()[0].empresa, 2);
+
+    open(nullptr, 0);
+    ASSERT_EQ(pricingScreens().size(), 1u);
+    QPointer<QWidget> second = *pricingScreens().begin();
+    libExit();
+    EXPECT_TRUE(second.isNull()) << "a screen outlived LibExit";
+    EXPECT_TRUE(sessions().empty());
 }
 
 TEST(LibraryExports, OnlyTheFourExportsAreVisible) {
