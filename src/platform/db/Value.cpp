@@ -53,19 +53,30 @@ double Value::asDouble() const {
     return 0;
 }
 
+namespace {
+
+// Whether a whole double converts to a 64-bit integer: [-2^63, 2^63).
+bool fitsInteger(double whole) { return whole >= -9223372036854775808.0 && whole < 9223372036854775808.0; }
+
+}  // namespace
+
 std::int64_t Value::asInteger() const {
     switch (kind()) {
     case ValueKind::Integer: return std::get<std::int64_t>(v_);
     case ValueKind::Text: {
         const std::string& s = std::get<std::string>(v_);
         const auto n = numberInText(s);
-        if (!n || *n != std::trunc(*n))
+        if (!n || *n != std::trunc(*n) || !fitsInteger(*n))
             throw DbError("'" + s + "' is not a valid integer value");
         return static_cast<std::int64_t>(*n);
     }
-    default:
+    default: {
         // Numbers are rounded, as the framework's AsInteger of a float does.
-        return static_cast<std::int64_t>(std::llround(asDouble()));
+        const double rounded = std::round(asDouble());
+        if (!fitsInteger(rounded))
+            throw DbError("'" + asText() + "' is not a valid integer value");
+        return static_cast<std::int64_t>(rounded);
+    }
     }
 }
 

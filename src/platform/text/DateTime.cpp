@@ -6,12 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <stdexcept>
+#include <string>
 
 namespace text {
 
 namespace {
 // 1899-12-30 is day -25569 of the Unix epoch.
 constexpr int kEpochOffset = 25569;
+constexpr double kDecodableDays = 1e10;
 
 long daysFromCivil(int y, int m, int d) {
     y -= m <= 2;
@@ -46,6 +49,10 @@ double encodeDateTime(const CivilDateTime& c) {
 }
 
 CivilDateTime decodeDateTime(double days) {
+    // Beyond some twenty million years the milliseconds below would leave
+    // the 64-bit integer: no calendar answer, an error.
+    if (!(std::fabs(days) < kDecodableDays))
+        throw std::out_of_range("Data fora do intervalo do calendário: " + std::to_string(days) + " dias");
     CivilDateTime c;
     // Round to the millisecond first so 23:59:59.9996 does not show as 24:00.
     const long long ms = std::llround(days * 86400000.0);

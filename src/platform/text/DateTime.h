@@ -16,6 +16,8 @@ struct CivilDateTime {
 
 double encodeDate(int year, int month, int day);
 double encodeDateTime(const CivilDateTime& c);
+// Throws std::out_of_range for days that are no date of any calendar
+// (infinities, NaN, magnitudes of 1e10 days and more).
 CivilDateTime decodeDateTime(double days);
 
 // Current date-time of this machine: UTC, or local time.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 namespace text {
@@ -47,6 +48,9 @@ double adjust(double value, int places, bool roundHalfUp) {
 }  // namespace
 
 ShortestDecimal shortestDecimal(double magnitude) {
+    // Infinities and NaN have no digits ("inf" has no exponent to read).
+    if (!std::isfinite(magnitude))
+        throw std::invalid_argument("shortestDecimal: not a finite number");
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
     const std::string s(buffer, result.ptr);

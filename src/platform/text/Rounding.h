@@ -15,7 +15,8 @@ double roundDecimal(double value, int places);
 double truncateDecimal(double value, int places);
 
 // |value| = 0.digits x 10^exponent, digits of the shortest text without
-// leading or trailing zeros ("0" for zero).
+// leading or trailing zeros ("0" for zero). `magnitude` must be finite
+// (std::invalid_argument otherwise).
 struct ShortestDecimal {
     std::string digits;
     int exponent = 0;

@@ -54,13 +54,13 @@ namespace {
 
 void checkRow(int row) {
     if (row < 0 || row >= kMaxRows)
-        throw XlsError("Row " + std::to_string(row + 1) +
+        throw XlsError("Row " + std::to_string(static_cast<long long>(row) + 1) +
                        " is beyond the 65,536 rows that an Excel 97-2003 sheet can hold");
 }
 
 void checkColumn(int column) {
     if (column < 0 || column >= kMaxColumns)
-        throw XlsError("Column " + std::to_string(column + 1) +
+        throw XlsError("Column " + std::to_string(static_cast<long long>(column) + 1) +
                        " is beyond the 256 columns that an Excel 97-2003 sheet can hold");
 }
 

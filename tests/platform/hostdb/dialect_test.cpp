@@ -161,6 +161,40 @@ const DialectCase kCases[] = {
     {"WithClause", "WITH T AS (SELECT 3 N FROM DUAL) SELECT N * 2 FROM T", {}, num(6)},
     {"NotEqualForms", "SELECT COUNT(*) FROM KALDO_VEN.LINHA WHERE SEQUENCIAL_LINHA != 1 AND SEQUENCIAL_LINHA ^= 2 AND SEQUENCIAL_LINHA <> 9", {}, num(1)},
     {"BetweenAndAnd", "SELECT COUNT(*) FROM KALDO_VEN.LINHA WHERE SEQUENCIAL_LINHA BETWEEN 1 AND 2 AND ROWNUM <= 5", {}, num(2)},
+    // Positions and widths far beyond the text: the answer for any position past its end.
+    {"SubstrFarPastTheEnd", "SELECT SUBSTR('abc', 1e100) FROM DUAL", {}, db::Value()},
+    {"SubstrFarBeforeTheStart", "SELECT SUBSTR('abc', -1e100) FROM DUAL", {}, db::Value()},
+    {"SubstrHugeLength", "SELECT SUBSTR('abcdef', 2, 1e100) FROM DUAL", {}, txt("bcdef")},
+    {"InstrFarPastTheEnd", "SELECT INSTR('abcb', 'b', 1e100) FROM DUAL", {}, num(0)},
+    {"InstrFarBeforeTheStart", "SELECT INSTR('abcb', 'b', -1e100) FROM DUAL", {}, num(0)},
+    {"InstrFromTheEnd", "SELECT INSTR('abcb', 'b', -1) FROM DUAL", {}, num(4)},
+    {"LpadHugeNegativeWidthIsNull", "SELECT LPAD('a', -1e100) FROM DUAL", {}, db::Value()},
+    {"LpadHugeWidthStopsAtTheLongestText", "SELECT LENGTH(LPAD('a', 1e100)) FROM DUAL", {}, num(4000)},
+    // Number models.
+    {"ZeroShowsOneZero", "SELECT TO_CHAR(0, '9') FROM DUAL", {}, txt(" 0")},
+    {"ZeroWithDecimalsOnly", "SELECT TO_CHAR(0, '.99') FROM DUAL", {}, txt(" .00")},
+    {"HalfWithoutIntegerDigit", "SELECT TO_CHAR(0.5, '9.9') FROM DUAL", {}, txt("  .5")},
+    {"TooLargeForTheModel", "SELECT TO_CHAR(1234, 'FM99') FROM DUAL", {}, txt("###")},
+    // Texts read as numbers.
+    {"NumberTextWithBlanksAround", "SELECT TO_NUMBER(' 12 ') + 1 FROM DUAL", {}, num(13)},
+    {"NumberTextEndingInAPoint", "SELECT TO_NUMBER('5.') FROM DUAL", {}, num(5)},
+    {"NumberTextBelowTheSmallestIsZero", "SELECT TO_NUMBER('1e-400') FROM DUAL", {}, num(0)},
+    {"NumberTextNearTheLargest", "SELECT TO_NUMBER('9.5e125') / 1e125 FROM DUAL", {}, num(9.5)},
+    // Dates before Christ: the server's years have no year 0.
+    {"DateLiteralBeforeChrist", "SELECT TO_CHAR(DATE '-0044-03-15', 'DD/MM/SYYYY') FROM DUAL", {}, txt("15/03/-0044")},
+    {"YearOfADateBeforeChrist", "SELECT EXTRACT(YEAR FROM DATE '-0044-03-15') FROM DUAL", {}, num(-44)},
+    {"DayBeforeTheFirstYear", "SELECT TO_CHAR(DATE '0001-01-01' - 1, 'DD/MM/SYYYY') FROM DUAL", {}, txt("31/12/-0001")},
+    {"MonthBeforeTheFirstYear", "SELECT TO_CHAR(ADD_MONTHS(DATE '0001-01-31', -1), 'DD/MM/YYYY') FROM DUAL", {}, txt("31/12/0001")},
+    {"LastDayOfTheCalendar", "SELECT TO_CHAR(ADD_MONTHS(DATE '9999-11-30', 1), 'DD/MM/YYYY') FROM DUAL", {}, txt("31/12/9999")},
+    {"FirstDayOfTheCalendar", "SELECT TO_CHAR(DATE '-4712-01-01', 'DD/MM/SYYYY') FROM DUAL", {}, txt("01/01/-4712")},
+    // Text compared with numbers is read as a number; with text it stays text.
+    {"NumberColumnAgainstNumericText", "SELECT COUNT(*) FROM KALDO_VEN.LINHA WHERE SEQUENCIAL_LINHA >= '2'", {}, num(2)},
+    {"ComputedNumberAgainstNumericText", "SELECT COUNT(*) FROM KALDO_VEN.LINHA WHERE SEQUENCIAL_LINHA * 10 > '9'", {}, num(3)},
+    {"TextColumnAgainstText", "SELECT COUNT(*) FROM KALDO_VEN.LINHA WHERE CODIGO_LINHA > 'L1'", {}, num(2)},
+    {"CaseConditionAgainstNumericText", "SELECT CASE WHEN 2 * 5 = '10' THEN 'sim' ELSE 'não' END FROM DUAL", {}, txt("sim")},
+    {"ConcatenationAgainstText", "SELECT COUNT(*) FROM KALDO_VEN.LINHA WHERE CODIGO_LINHA || 'x' = 'L2x'", {}, num(1)},
+    {"DateAgainstTextInTheDateFormat", "SELECT CASE WHEN SYSDATE > '01/01/2000' THEN 'depois' END FROM DUAL", {}, txt("depois")},
+    {"NullTextComparesToNull", "SELECT COUNT(*) FROM KALDO_VEN.LINHA WHERE SEQUENCIAL_LINHA = ''", {}, num(0)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Dialect, ::testing::ValuesIn(kCases),
@@ -193,6 +227,15 @@ TEST_F(DialectOnServer, SysdateFollowsTheServerClockSetting) {
     EXPECT_NEAR(after - text::nowUtc(), 2.5, 1.0 / 1440) << "the setting must be read again by a running session";
     const double truncated = firstValue(*c, "SELECT TRUNC(SYSDATE) FROM DUAL").asDateTime();
     EXPECT_EQ(truncated, std::floor(after));
+}
+
+TEST_F(DialectOnServer, UpdateAssignsTextsWhileItsConditionComparesThem) {
+    exec(*c, "INSERT INTO KALDO_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (1, 'L1', 'Bebidas')");
+    exec(*c, "INSERT INTO KALDO_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (2, 'L2', 'Frios')");
+    exec(*c, "UPDATE KALDO_VEN.LINHA SET DESCRICAO = 'Sucos', CODIGO_LINHA = 'L9' WHERE CODIGO_LINHA = 'L1' AND SEQUENCIAL_LINHA < '2'");
+    EXPECT_EQ(firstValue(*c, "SELECT DESCRICAO || '/' || CODIGO_LINHA FROM KALDO_VEN.LINHA WHERE SEQUENCIAL_LINHA = 1").asText(),
+              "Sucos/L9");
+    EXPECT_EQ(firstValue(*c, "SELECT DESCRICAO FROM KALDO_VEN.LINHA WHERE SEQUENCIAL_LINHA = 2").asText(), "Frios");
 }
 
 TEST_F(DialectOnServer, SysdateIsOneValueWithinAStatement) {

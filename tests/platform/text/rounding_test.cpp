@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <stdexcept>
 #include <random>
 #include <string>
 
@@ -89,6 +91,23 @@ double roundedByPrintf(double value, int places) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
     return std::strtod(buffer, nullptr);
+}
+
+TEST(RoundDecimal, LeavesInfinitiesAndNaNAsTheyAre) {
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(text::roundDecimal(inf, 2), inf);
+    EXPECT_EQ(text::truncateDecimal(-inf, 0), -inf);
+    EXPECT_TRUE(std::isnan(text::roundDecimal(std::nan(""), 2)));
+    EXPECT_EQ(text::roundDecimal(1e300, -400), 0.0);
+    EXPECT_EQ(text::roundDecimal(1e-300, 400), 1e-300);
+}
+
+TEST(ShortestDecimal, RefusesWhatHasNoDigits) {
+    EXPECT_THROW(text::shortestDecimal(std::numeric_limits<double>::infinity()), std::invalid_argument);
+    EXPECT_THROW(text::shortestDecimal(std::nan("")), std::invalid_argument);
+    const text::ShortestDecimal d = text::shortestDecimal(1.5e300);
+    EXPECT_EQ(d.digits, "15");
+    EXPECT_EQ(d.exponent, 301);
 }
 
 TEST(RoundClearOfHalf, AgreesWithRoundingTheExactValue) {

@@ -48,6 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"TextInRow65537", [](Workbook&, xls::Sheet& s) { s.setText(65536, 0, "a"); }, "65,536 rows"},
         Refusal{"NegativeRow", [](Workbook&, xls::Sheet& s) { s.setNumber(-1, 0, 1); }, "rows"},
         Refusal{"Column257", [](Workbook&, xls::Sheet& s) { s.setNumber(0, 256, 1); }, "256 columns"},
+        // The message counts from 1 without leaving the integer's range.
+        Refusal{"LastIntegerRow", [](Workbook&, xls::Sheet& s) { s.setNumber(2147483647, 0, 1); },
+                "Row 2147483648 is beyond"},
+        Refusal{"LastIntegerColumn", [](Workbook&, xls::Sheet& s) { s.setText(0, 2147483647, "a"); },
+                "Column 2147483648 is beyond"},
         Refusal{"OutlineLevel8", [](Workbook&, xls::Sheet& s) { s.setRowOutlineLevel(1, 8); }, "0 to 7"},
         Refusal{"TextTooLong",
                 [](Workbook&, xls::Sheet& s) { s.setText(0, 0, std::string(32768, 'a')); }, "32,767"},

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace hostdb::dialect {
@@ -17,7 +18,7 @@ const char* const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "M
                                "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 const char* const kDays[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
 
-enum class El { YYYY, YYY, YY, Y, RRRR, RR, MM, MONTH, MON, DDD, DD, DAY, DY, D, HH24, HH12, HH, MI, SS, AM, PM, FM, Text };
+enum class El { SYYYY, YYYY, YYY, YY, Y, RRRR, RR, MM, MONTH, MON, DDD, DD, DAY, DY, D, HH24, HH12, HH, MI, SS, AM, PM, FM, Text };
 
 struct Element {
     El kind;
@@ -28,7 +29,7 @@ constexpr struct {
     const char* name;
     El kind;
 } kElements[] = {
-    {"YYYY", El::YYYY}, {"YYY", El::YYY}, {"YY", El::YY},     {"Y", El::Y},       {"RRRR", El::RRRR},
+    {"SYYYY", El::SYYYY}, {"YYYY", El::YYYY}, {"YYY", El::YYY}, {"YY", El::YY},     {"Y", El::Y},       {"RRRR", El::RRRR},
     {"RR", El::RR},     {"MONTH", El::MONTH}, {"MON", El::MON}, {"MM", El::MM},   {"DDD", El::DDD},
     {"DD", El::DD},     {"DAY", El::DAY}, {"DY", El::DY},     {"D", El::D},       {"HH24", El::HH24},
     {"HH12", El::HH12}, {"HH", El::HH},   {"MI", El::MI},     {"SS", El::SS},     {"AM", El::AM},
@@ -91,6 +92,14 @@ std::string number(long value, int width, bool fill) {
     return buffer;
 }
 
+// The server's range: 1 January 4712 BC (astronomical -4711) to the end of
+// 9999, less half a millisecond, which decoding would round into 10000.
+const double kFirstDay = text::encodeDate(-4711, 1, 1);
+const double kEndDay = text::encodeDate(10000, 1, 1) - 0.5 / 86400000.0;
+constexpr long kFirstMonth = -4711L * 12;          // January 4712 BC
+constexpr long kLastMonth = 9999L * 12 + 11;       // December 9999
+
+// `days` is a date of the server's range (checkedDate).
 int dayOfWeek(double days) {
     // 1899-12-30 was a Saturday.
     const long d = static_cast<long>(std::floor(days));
@@ -106,7 +115,65 @@ int daysInMonth(int year, int month) {
 
 [[noreturn]] void mismatch() { raise("ORA-01861: literal does not match format string"); }
 
+// The day of a year, month and day read from a statement's text, checked as
+// the server checks them.
+double checkedCivilDate(long year, long month, long day) {
+    if (year < -4711 || year > 9999)
+        raise(ora::kYearOutOfRange);
+    if (month < 1 || month > 12)
+        raise(ora::kNotAValidMonth);
+    if (day < 1 || day > 31)
+        raise(ora::kDayOfMonth);
+    if (day > daysInMonth(static_cast<int>(year), static_cast<int>(month)))
+        raise(ora::kDateNotValidForMonth);
+    return checkedDate(text::encodeDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)));
+}
+
+// The year as a model writes it: YYYY and its shorter forms show the
+// server's year without sign (4712 for 4712 BC).
+long absoluteYear(int astronomicalYear) { return std::labs(serverYear(astronomicalYear)); }
+
 }  // namespace
+
+int serverYear(int astronomicalYear) { return astronomicalYear <= 0 ? astronomicalYear - 1 : astronomicalYear; }
+
+double checkedDate(double days) {
+    if (!(days >= kFirstDay && days < kEndDay))
+        raise(ora::kYearOutOfRange);
+    return days;
+}
+
+double dateLiteral(const std::string& value) {
+    // [-]digits-digits-digits; the fields are read with a cap that keeps
+    // any absurd year far outside the range yet clear of overflow.
+    size_t i = 0;
+    long fields[3] = {0, 0, 0};
+    const bool beforeChrist = !value.empty() && value[0] == '-';
+    if (beforeChrist)
+        ++i;
+    for (int f = 0; f < 3; ++f) {
+        if (f > 0) {
+            if (i >= value.size() || value[i] != '-')
+                mismatch();
+            ++i;
+        }
+        const size_t start = i;
+        while (i < value.size() && std::isdigit(static_cast<unsigned char>(value[i]))) {
+            fields[f] = std::min(100000L, fields[f] * 10 + (value[i] - '0'));
+            ++i;
+        }
+        if (i == start)
+            mismatch();
+    }
+    if (i != value.size())
+        mismatch();
+    long year = fields[0];
+    if (year == 0)
+        raise(ora::kYearOutOfRange);
+    if (beforeChrist)
+        year = 1 - year;   // 1 BC is the astronomical year 0
+    return checkedCivilDate(year, fields[1], fields[2]);
+}
 
 bool isDateModel(const std::string& model) {
     const std::string m = text::upper(model);
@@ -117,19 +184,27 @@ bool isDateModel(const std::string& model) {
 }
 
 std::string formatDate(double days, const std::string& model) {
-    const text::CivilDateTime c = text::decodeDateTime(days);
+    const text::CivilDateTime c = text::decodeDateTime(checkedDate(days));
+    const long year = absoluteYear(c.year);
+    // The day as decoded (rounded to the millisecond), for its place in the
+    // week and the year.
+    const double day = text::encodeDate(c.year, c.month, c.day);
     bool fill = false;
     std::string out;
     for (const Element& e : parseModel(model)) {
         switch (e.kind) {
         case El::Text: out += e.text; break;
         case El::FM: fill = !fill; break;
+        case El::SYYYY:
+            out += serverYear(c.year) < 0 ? "-" : (fill ? "" : " ");
+            out += number(year, 4, fill);
+            break;
         case El::YYYY:
-        case El::RRRR: out += number(c.year, 4, fill); break;
-        case El::YYY: out += number(c.year % 1000, 3, fill); break;
+        case El::RRRR: out += number(year, 4, fill); break;
+        case El::YYY: out += number(year % 1000, 3, fill); break;
         case El::YY:
-        case El::RR: out += number(c.year % 100, 2, fill); break;
-        case El::Y: out += number(c.year % 10, 1, fill); break;
+        case El::RR: out += number(year % 100, 2, fill); break;
+        case El::Y: out += number(year % 10, 1, fill); break;
         case El::MM: out += number(c.month, 2, fill); break;
         case El::MONTH: {
             std::string name = cased(kMonths[c.month - 1], e.text);
@@ -140,16 +215,16 @@ std::string formatDate(double days, const std::string& model) {
         }
         case El::MON: out += cased(std::string(kMonths[c.month - 1]).substr(0, 3), e.text); break;
         case El::DD: out += number(c.day, 2, fill); break;
-        case El::DDD: out += number(static_cast<long>(std::floor(days) - text::encodeDate(c.year, 1, 1)) + 1, 3, fill); break;
-        case El::D: out += number(dayOfWeek(days) + 1, 1, fill); break;
+        case El::DDD: out += number(static_cast<long>(day - text::encodeDate(c.year, 1, 1)) + 1, 3, fill); break;
+        case El::D: out += number(dayOfWeek(day) + 1, 1, fill); break;
         case El::DAY: {
-            std::string name = cased(kDays[dayOfWeek(days)], e.text);
+            std::string name = cased(kDays[dayOfWeek(day)], e.text);
             if (!fill)
                 name.resize(9, ' ');
             out += name;
             break;
         }
-        case El::DY: out += cased(std::string(kDays[dayOfWeek(days)]).substr(0, 3), e.text); break;
+        case El::DY: out += cased(std::string(kDays[dayOfWeek(day)]).substr(0, 3), e.text); break;
         case El::HH24: out += number(c.hour, 2, fill); break;
         case El::HH:
         case El::HH12: out += number(c.hour % 12 == 0 ? 12 : c.hour % 12, 2, fill); break;
@@ -205,6 +280,7 @@ double parseDate(const std::string& input, const std::string& model) {
                 ++i;
             break;
         case El::FM: break;
+        case El::SYYYY:
         case El::YYYY:
         case El::RRRR:
         case El::YYY:
@@ -248,22 +324,21 @@ double parseDate(const std::string& input, const std::string& model) {
             raise("ORA-01849: hour must be between 1 and 12");
         c.hour = c.hour % 12 + (pm ? 12 : 0);
     }
-    if (c.month < 1 || c.month > 12)
-        raise("ORA-01843: not a valid month");
-    if (c.year < 1 || c.day < 1 || c.day > daysInMonth(c.year, c.month))
-        raise("ORA-01847: day of month must be between 1 and last day of month");
     if (c.hour > 23)
         raise("ORA-01850: hour must be between 0 and 23");
     if (c.minute > 59)
         raise("ORA-01851: minutes must be between 0 and 59");
     if (c.second > 59)
         raise("ORA-01852: seconds must be between 0 and 59");
-    return text::encodeDateTime(c);
+    if (c.year == 0)
+        raise(ora::kYearOutOfRange);
+    const double day = checkedCivilDate(c.year, c.month, c.day);
+    return day + (c.hour * 3600.0 + c.minute * 60.0 + c.second) / 86400.0;
 }
 
 double truncateDate(double days, const std::string& unit) {
     const std::string u = text::upper(unit);
-    const text::CivilDateTime c = text::decodeDateTime(days);
+    const text::CivilDateTime c = text::decodeDateTime(checkedDate(days));
     if (u == "DD" || u == "DDD" || u == "J")
         return std::floor(days);
     if (u == "MM" || u == "MON" || u == "MONTH" || u == "RM")
@@ -275,28 +350,35 @@ double truncateDate(double days, const std::string& unit) {
     if (u == "MI")
         return std::floor(days) + (c.hour * 60 + c.minute) / 1440.0;
     if (u == "D" || u == "DY" || u == "DAY")
-        return std::floor(days) - dayOfWeek(days);
+        return checkedDate(std::floor(days) - dayOfWeek(days));
     raise("ORA-01898: too many precision specifiers");
 }
 
 double addMonths(double days, double months) {
-    const text::CivilDateTime c = text::decodeDateTime(days);
+    const text::CivilDateTime c = text::decodeDateTime(checkedDate(days));
     const double fraction = days - std::floor(days);
-    long total = static_cast<long>(c.year) * 12 + (c.month - 1) + static_cast<long>(std::trunc(months));
-    const int year = static_cast<int>(total / 12);
-    const int month = static_cast<int>(total % 12) + 1;
+    // In doubles first: any count of months beyond the range is refused
+    // before it becomes an integer.
+    const double target = static_cast<double>(c.year) * 12 + (c.month - 1) + std::trunc(months);
+    if (!(target >= kFirstMonth && target <= kLastMonth))
+        raise(ora::kDateNotValidForMonth);
+    const long total = static_cast<long>(target);
+    // Floor division: month 0 of year 0 is January 1 BC, -1 is December 2 BC.
+    const long yearOf = total >= 0 ? total / 12 : -((-total + 11) / 12);
+    const int year = static_cast<int>(yearOf);
+    const int month = static_cast<int>(total - yearOf * 12) + 1;
     const bool lastOfMonth = c.day == daysInMonth(c.year, c.month);
     const int day = lastOfMonth ? daysInMonth(year, month) : std::min(c.day, daysInMonth(year, month));
     return text::encodeDate(year, month, day) + fraction;
 }
 
 double lastDay(double days) {
-    const text::CivilDateTime c = text::decodeDateTime(days);
+    const text::CivilDateTime c = text::decodeDateTime(checkedDate(days));
     return text::encodeDate(c.year, c.month, daysInMonth(c.year, c.month)) + (days - std::floor(days));
 }
 
 double monthsBetween(double a, double b) {
-    const text::CivilDateTime x = text::decodeDateTime(a), y = text::decodeDateTime(b);
+    const text::CivilDateTime x = text::decodeDateTime(checkedDate(a)), y = text::decodeDateTime(checkedDate(b));
     const double whole = (x.year - y.year) * 12.0 + (x.month - y.month);
     const bool bothLast = x.day == daysInMonth(x.year, x.month) && y.day == daysInMonth(y.year, y.month);
     if (x.day == y.day || bothLast)

@@ -4,6 +4,7 @@
 #include "platform/text/Numbers.h"
 #include "platform/text/Rounding.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace hostdb::dialect {
@@ -29,7 +30,86 @@ std::pair<std::string, std::string> fixedDigits(double value, int decimals) {
     return {integer, fraction};
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Beyond this exponent a text's value is out of every range that matters
+// here; keeps the exponent arithmetic far from overflow.
+constexpr long kExponentCap = 100000;
+
 }  // namespace
+
+double checkedNumber(double value) {
+    if (!std::isfinite(value) || std::fabs(value) >= 1e126)
+        raise(ora::kNumericOverflow);
+    return value;
+}
+
+std::optional<double> readNumber(std::string_view raw) {
+    const std::string s = text::trim(raw);
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    const size_t mantissaStart = i;
+    // The decimal exponent of the first significant digit, from the digits
+    // before the point (counted) or the zeros after it (subtracted).
+    long integerDigits = 0, leadingZeros = 0, digits = 0;
+    bool significant = false, point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!isDigit(c))
+            break;
+        ++digits;
+        if (!point) {
+            if (significant || c != '0') {
+                significant = true;
+                ++integerDigits;
+            }
+        } else if (!significant) {
+            if (c == '0')
+                ++leadingZeros;
+            else
+                significant = true;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    long exponent = 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            negativeExponent = s[i++] == '-';
+        const size_t exponentStart = i;
+        for (; i < s.size() && isDigit(s[i]); ++i)
+            exponent = std::min(kExponentCap, exponent * 10 + (s[i] - '0'));
+        if (i == exponentStart)
+            return std::nullopt;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (i != s.size())
+        return std::nullopt;
+    if (!significant)
+        return 0.0;
+    // The value lies in [10^(magnitude-1), 10^magnitude).
+    const long magnitude = (integerDigits > 0 ? integerDigits : -leadingZeros) + exponent;
+    if (magnitude > 126)
+        raise(ora::kNumericOverflow);
+    if (magnitude < -400)
+        return 0.0;
+    const size_t from = s[0] == '+' ? mantissaStart : 0;
+    double value = 0;
+    const auto result = std::from_chars(s.data() + from, s.data() + s.size(), value);
+    if (result.ec == std::errc::result_out_of_range)
+        return 0.0;   // only an underflow is left at this point
+    if (result.ec != std::errc() || result.ptr != s.data() + s.size())
+        return std::nullopt;
+    return checkedNumber(value);
+}
 
 std::string numberText(double value) {
     if (value == 0)
@@ -49,6 +129,7 @@ std::string numberText(double value) {
 }
 
 std::string formatNumber(double value, const std::string& rawModel) {
+    checkedNumber(value);
     std::string model = text::upper(rawModel);
     bool fillMode = false;
     if (model.rfind("FM", 0) == 0) {
@@ -61,7 +142,7 @@ std::string formatNumber(double value, const std::string& rawModel) {
         const char c = model[i];
         if (c == '.' || c == 'D') {
             if (point != std::string::npos)
-                raise("ORA-01481: invalid number format model");
+                raise(ora::kInvalidNumberModel);
             point = i;
         } else if (c == '9' || c == '0') {
             if (point == std::string::npos) {
@@ -72,12 +153,16 @@ std::string formatNumber(double value, const std::string& rawModel) {
                 ++decimals;
             }
         } else if (c == ',' || c == 'G') {
-            if (point != std::string::npos)
-                raise("ORA-01481: invalid number format model");
+            // A group separator neither begins the model nor follows the point.
+            if (i == 0 || point != std::string::npos)
+                raise(ora::kInvalidNumberModel);
         } else {
-            raise("ORA-01481: invalid number format model");
+            raise(ora::kInvalidNumberModel);
         }
     }
+    // A model without a digit has no place for the number.
+    if (integerSlots + decimals == 0)
+        raise(ora::kInvalidNumberModel);
     const size_t integerEnd = point == std::string::npos ? model.size() : point;
     auto [integer, fraction] = fixedDigits(value, decimals);
     const bool negative = value < 0 && (!integer.empty() || fraction.find_first_not_of('0') != std::string::npos);
@@ -87,12 +172,14 @@ std::string formatNumber(double value, const std::string& rawModel) {
     const int zeroDigits = firstZero < 0 ? 0 : integerSlots - firstZero;
     const int printed = std::max<int>(static_cast<int>(integer.size()), zeroDigits);
     std::string out;
+    size_t lastSlot = std::string::npos;   // where the last integer digit goes in `out`
     int slot = 0;   // integer slots seen so far, from the left
     for (size_t i = 0; i < integerEnd; ++i) {
         const char c = model[i];
         if (c == '9' || c == '0') {
             const int fromRight = integerSlots - slot;   // 1-based position from the right
             ++slot;
+            lastSlot = out.size();
             if (fromRight <= printed) {
                 const int index = static_cast<int>(integer.size()) - fromRight;
                 out += index >= 0 ? integer[index] : '0';
@@ -104,8 +191,9 @@ std::string formatNumber(double value, const std::string& rawModel) {
             out += fromRight < printed ? ',' : ' ';
         }
     }
-    if (printed == 0 && decimals == 0)
-        out.back() = '0';
+    // Zero shows one 0 in the integer part when no decimals stand for it.
+    if (printed == 0 && decimals == 0 && lastSlot != std::string::npos)
+        out[lastSlot] = '0';
     if (point != std::string::npos) {
         out += '.';
         std::string f = fraction;

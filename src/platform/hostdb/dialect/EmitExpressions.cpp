@@ -1,8 +1,9 @@
 // Expressions of the host's SQL: operands, operators, names, functions.
 #include "platform/hostdb/dialect/Emitter.h"
 
+#include "platform/hostdb/dialect/DateFormat.h"
+#include "platform/hostdb/dialect/Decimal.h"
 #include "platform/hostdb/dialect/FunctionNames.h"
-#include "platform/text/DateTime.h"
 #include "platform/text/Numbers.h"
 
 #include <cstdio>
@@ -121,11 +122,78 @@ void Emitter::putSlot(const BindSlot& slot) {
     put("?" + std::to_string(index + 1));
 }
 
+bool Emitter::isComparisonOperator(const Token& t) {
+    return t.isOp("=") || t.isOp("<>") || t.isOp("!=") || t.isOp("^=") || t.isOp("<") || t.isOp(">") ||
+           t.isOp("<=") || t.isOp(">=");
+}
+
+std::vector<Emitter::TextComparison> Emitter::textComparisons(size_t b, size_t e) const {
+    std::vector<TextComparison> found;
+    // An operand runs between boundaries: commas, keywords, comparison
+    // operators. CASE ... END and parenthesised groups are single steps.
+    auto boundary = [&](size_t j) {
+        return op(j, ",") || isComparisonOperator(t_[j]) ||
+               (isKeyword(t_[j]) && !word(j, "CASE") && !word(j, "NULL"));
+    };
+    auto step = [&](size_t j) { return word(j, "CASE") ? caseEnd(j) + 1 : skip(j); };
+    auto isLiteral = [&](size_t from, size_t to) {
+        return to == from + 1 && kind(from, TokenKind::String) && t_[from].text != "''";
+    };
+    size_t operandStart = b;
+    bool inSet = false;
+    for (size_t j = b; j < e; j = step(j)) {
+        if (word(j, "SET"))
+            inSet = true;
+        else if (word(j, "WHERE"))
+            inSet = false;
+        if (!boundary(j))
+            continue;
+        if (isComparisonOperator(t_[j]) && !(inSet && t_[j].isOp("="))) {
+            size_t end = j + 1;
+            while (end < e && !boundary(end))
+                end = step(end);
+            end = std::min(end, e);
+            const bool leftOk = operandStart < j, rightOk = j + 1 < end;
+            if (leftOk && rightOk && (isLiteral(operandStart, j) || isLiteral(j + 1, end)))
+                found.push_back({operandStart, j, end});
+        }
+        operandStart = j + 1;
+    }
+    return found;
+}
+
+void Emitter::emitTextComparison(const TextComparison& c) {
+    auto side = [&](size_t from, size_t to, size_t otherFrom, size_t otherTo) {
+        const bool literal = to == from + 1 && kind(from, TokenKind::String);
+        if (literal && isDateExpression(otherFrom, otherTo)) {
+            put("TO_DATE(");
+            put(t_[from].text);
+            put(")");
+        } else {
+            generic(from, to);
+        }
+    };
+    put("ORA_COMPARE(");
+    side(c.left, c.op, c.op + 1, c.end);
+    put(",");
+    side(c.op + 1, c.end, c.left, c.op);
+    put(", '" + std::string(t_[c.op].isOp("^=") || t_[c.op].isOp("!=") ? "<>" : t_[c.op].text) + "')");
+}
+
 void Emitter::generic(size_t b, size_t e) {
     if (++depth_ > kMaxNesting)
         raise("ORA-00600: internal error code, arguments: [statement nested too deeply]");
+    const std::vector<TextComparison> comparisons = textComparisons(b, e);
+    size_t nextComparison = 0;
     size_t i = b;
     while (i < e) {
+        while (nextComparison < comparisons.size() && comparisons[nextComparison].left < i)
+            ++nextComparison;
+        if (nextComparison < comparisons.size() && comparisons[nextComparison].left == i) {
+            emitTextComparison(comparisons[nextComparison]);
+            i = comparisons[nextComparison++].end;
+            continue;
+        }
         const size_t pe = primaryEnd(i);
         if (pe > i && pe < e && op(pe, "||")) {
             put("ORA_CONCAT(");
@@ -165,6 +233,9 @@ size_t Emitter::emitAt(size_t i) {
         put(tk.text == "''" ? std::string_view("NULL") : tk.text);
         return i + 1;
     case TokenKind::Number:
+        // A literal beyond NUMBER's range is refused (ORA-01426), as the
+        // server refuses it, rather than reaching SQLite as an infinity.
+        readNumber(tk.text);
         put(tk.text);
         return i + 1;
     case TokenKind::Bind:
@@ -274,12 +345,8 @@ size_t Emitter::emitWord(size_t i) {
         return i + 1;
     }
     if (tk.isWord("DATE") && kind(i + 1, TokenKind::String)) {
-        const std::string value = stringValue(t_[i + 1]);
-        int y = 0, m = 0, d = 0;
-        if (std::sscanf(value.c_str(), "%d-%d-%d", &y, &m, &d) != 3 || m < 1 || m > 12 || d < 1 || d > 31)
-            raise("ORA-01861: literal does not match format string");
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.1f", text::encodeDate(y, m, d));
+        std::snprintf(buffer, sizeof buffer, "%.1f", dateLiteral(stringValue(t_[i + 1])));
         put(buffer);
         return i + 2;
     }
@@ -480,12 +547,14 @@ size_t Emitter::emitFunction(size_t i) {
 }
 
 // Whether [b, e) is an expression of dates that SQLite would report as a
-// plain number: SYSDATE, TRUNC(SYSDATE), SYSDATE - 1, TO_DATE(...).
+// plain number: SYSDATE, DATE '...', TRUNC(SYSDATE), SYSDATE - 1, TO_DATE(...).
 bool Emitter::isDateExpression(size_t b, size_t e) const {
     while (e > b + 1 && op(b, "(") && match_[b] == e - 1)
         ++b, --e;
     if (e == b + 1)
         return word(b, "SYSDATE");
+    if (e == b + 2 && word(b, "DATE") && kind(b + 1, TokenKind::String))
+        return true;
     if (kind(b, TokenKind::Word) && isCall(b + 1) && match_[b + 1] == e - 1) {
         const std::string name = text::upper(t_[b].text);
         if (name == "TO_DATE" || name == "ADD_MONTHS" || name == "LAST_DAY")

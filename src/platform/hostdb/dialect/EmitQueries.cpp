@@ -72,6 +72,8 @@ void Emitter::compound(size_t b, size_t e) {
             start = word(i + 1, "ALL") ? i + 2 : i + 1;
         }
     members.emplace_back(start, e);
+    if (depth_ == 1 && members.size() > 1)
+        tr_.setOperator = true;
     for (size_t k = 0; k < members.size(); ++k) {
         if (k > 0) {
             const size_t o = operators[k - 1];

@@ -119,6 +119,26 @@ private:
 
     void generic(size_t b, size_t e);
 
+    // ---- comparisons with text ------------------------------------------------
+
+    static bool isComparisonOperator(const Token& t);
+
+    // A comparison of [left, op) with [op + 1, end) at the top level of a
+    // range, one side a string literal.
+    struct TextComparison {
+        size_t left, op, end;
+    };
+
+    // The comparisons in [b, e) with a string literal on one side: the
+    // server reads the literal as a number when the other side is one
+    // (ORA-01722 when it is none), which SQLite's affinities do not.
+    // UPDATE's SET assignments are no comparisons.
+    std::vector<TextComparison> textComparisons(size_t b, size_t e) const;
+
+    // Emits one of them as ORA_COMPARE(left, right, 'op'); a literal compared
+    // with a date expression is read as TO_DATE reads it.
+    void emitTextComparison(const TextComparison& c);
+
     // Emits the construct at i; returns the index after it.
     size_t emitAt(size_t i);
 
@@ -141,7 +161,7 @@ private:
     // ---- dates ----------------------------------------------------------------
 
     // Whether [b, e) is an expression of dates that SQLite would report as a
-    // plain number: SYSDATE, TRUNC(SYSDATE), SYSDATE - 1, TO_DATE(...).
+    // plain number: SYSDATE, DATE '...', TRUNC(SYSDATE), SYSDATE - 1, TO_DATE(...).
     bool isDateExpression(size_t b, size_t e) const;
 
     // ---- queries --------------------------------------------------------------

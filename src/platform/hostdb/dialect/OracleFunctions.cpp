@@ -23,25 +23,45 @@ namespace {
 
 // ---- arguments and results ---------------------------------------------------
 
-[[noreturn]] void invalidNumber() { raise("ORA-01722: invalid number"); }
+[[noreturn]] void invalidNumber() { raise(ora::kInvalidNumber); }
 
-bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+// The server has no empty strings: an empty text is NULL wherever it comes from.
+bool isNull(sqlite3_value* v) {
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+}
 
+std::string rawText(sqlite3_value* v) {
+    const auto* p = sqlite3_value_text(v);
+    return std::string(p ? reinterpret_cast<const char*>(p) : "", sqlite3_value_bytes(v));
+}
+
+// A value as a NUMBER: nullopt only for NULL. Text is read as the server
+// reads it (blank text is no number: ORA-01722); a value beyond NUMBER's
+// range is ORA-01426, so what comes back is always finite.
 std::optional<double> number(sqlite3_value* v) {
+    if (isNull(v))
+        return std::nullopt;
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return std::nullopt;
     case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_FLOAT: return checkedNumber(sqlite3_value_double(v));
     default: {
-        const auto* p = sqlite3_value_text(v);
-        const std::string s = text::trim(p ? reinterpret_cast<const char*>(p) : "");
-        if (s.empty())
-            return std::nullopt;
-        if (auto n = text::parseNumberInvariant(s))
+        if (auto n = readNumber(rawText(v)))
             return *n;
         invalidNumber();
     }
     }
+}
+
+// A whole number from a finite double, truncated toward zero and clamped to
+// [lo, hi] first, so that no conversion leaves the integer's range.
+long wholeNumber(double x, long lo, long hi) {
+    const double t = std::trunc(x);
+    if (t <= static_cast<double>(lo))
+        return lo;
+    if (t >= static_cast<double>(hi))
+        return hi;
+    return static_cast<long>(t);
 }
 
 // Text of a value as the server converts it: numbers as TO_CHAR writes them.
@@ -49,10 +69,9 @@ std::optional<std::string> textOf(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return std::nullopt;
     case SQLITE_INTEGER: return std::to_string(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return numberText(sqlite3_value_double(v));
+    case SQLITE_FLOAT: return numberText(checkedNumber(sqlite3_value_double(v)));
     default: {
-        const auto* p = sqlite3_value_text(v);
-        std::string s(p ? reinterpret_cast<const char*>(p) : "", sqlite3_value_bytes(v));
+        std::string s = rawText(v);
         if (s.empty())
             return std::nullopt;
         return s;
@@ -60,13 +79,15 @@ std::optional<std::string> textOf(sqlite3_value* v) {
     }
 }
 
+// Decimal places of ROUND and TRUNC: far beyond any double's digits either way.
 int integerArgument(sqlite3_value* v) {
     const auto n = number(v);
-    return n ? static_cast<int>(std::trunc(std::clamp(*n, -1e6, 1e6))) : 0;
+    return n ? static_cast<int>(wholeNumber(*n, -1000000, 1000000)) : 0;
 }
 
 void resultNumber(sqlite3_context* ctx, double value) {
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9e15)
+    checkedNumber(value);
+    if (value == std::trunc(value) && std::fabs(value) < 9e15)
         sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(value));
     else
         sqlite3_result_double(ctx, value);
@@ -156,8 +177,7 @@ void fRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 bool isFormatText(sqlite3_value* v) {
     if (sqlite3_value_type(v) != SQLITE_TEXT)
         return false;
-    const auto* p = sqlite3_value_text(v);
-    return !text::parseNumberInvariant(p ? reinterpret_cast<const char*>(p) : "");
+    return !text::parseNumberInvariant(rawText(v));
 }
 
 void fTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -196,7 +216,7 @@ void fToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (argc > 1 && sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
         std::string s = *textOf(argv[0]);
         std::erase(s, ',');
-        if (auto n = text::parseNumberInvariant(text::trim(s)))
+        if (auto n = readNumber(s))
             return resultNumber(ctx, *n);
         invalidNumber();
     }
@@ -231,7 +251,8 @@ void fSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return sqlite3_result_null(ctx);
     const auto cps = decode(*s);
     const long n = static_cast<long>(cps.size());
-    long start = static_cast<long>(std::trunc(*pos));
+    // Positions beyond either end of the text all give NULL.
+    long start = wholeNumber(*pos, -n - 1, n + 1);
     if (start == 0)
         start = 1;
     if (start < 0)
@@ -240,10 +261,10 @@ void fSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return sqlite3_result_null(ctx);
     long length = n - start + 1;
     if (argc > 2) {
-        const double l = std::trunc(*number(argv[2]));
+        const long l = wholeNumber(*number(argv[2]), 0, length);
         if (l < 1)
             return sqlite3_result_null(ctx);
-        length = static_cast<long>(std::min<double>(l, static_cast<double>(length)));
+        length = l;
     }
     resultText(ctx, encode(cps, start - 1, start - 1 + length));
 }
@@ -254,11 +275,17 @@ void fInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (!s || !sub || (argc > 2 && isNull(argv[2])) || (argc > 3 && isNull(argv[3])))
         return sqlite3_result_null(ctx);
     const auto hay = decode(*s), needle = decode(*sub);
-    long position = argc > 2 ? static_cast<long>(std::trunc(*number(argv[2]))) : 1;
-    long occurrence = argc > 3 ? static_cast<long>(std::trunc(*number(argv[3]))) : 1;
-    if (position == 0 || occurrence < 1)
-        return sqlite3_result_int(ctx, 0);
     const long n = static_cast<long>(hay.size()), m = static_cast<long>(needle.size());
+    // Positions beyond either end find nothing; the occurrence must be positive.
+    long position = argc > 2 ? wholeNumber(*number(argv[2]), -n - 1, n + 1) : 1;
+    if (argc > 3) {
+        const double o = *number(argv[3]);
+        if (o < 1)
+            raise("ORA-01428: argument '" + numberText(o) + "' is out of range");
+    }
+    long occurrence = argc > 3 ? wholeNumber(*number(argv[3]), 1, n + 1) : 1;
+    if (position == 0)
+        return sqlite3_result_int(ctx, 0);
     auto matchesAt = [&](long i) { return std::equal(needle.begin(), needle.end(), hay.begin() + i); };
     if (position > 0) {
         for (long i = position - 1; i + m <= n; ++i)
@@ -316,7 +343,8 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
     const auto n = number(argv[1]);
     if (!s || !n || (argc > 2 && isNull(argv[2])))
         return sqlite3_result_null(ctx);
-    const long width = static_cast<long>(std::trunc(std::min(*n, 4000.0)));
+    // The server's texts hold at most 4000 characters.
+    const long width = wholeNumber(*n, 0, 4000);
     if (width < 1)
         return sqlite3_result_null(ctx);
     auto cps = decode(*s);
@@ -400,6 +428,50 @@ void fDivisor(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void fTooManyRows(sqlite3_context*, int, sqlite3_value**) { raise(ora::kTooManyRows); }
 
+bool isNumeric(sqlite3_value* v) {
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+// ORA_COMPARE(a, b, op): a op b as the server compares them. Text with text
+// compares as text (byte by byte); text with a number is read as a number,
+// and text that is none is ORA-01722. NULL on either side gives NULL.
+void fCompare(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    int order;
+    if (isNumeric(argv[0]) || isNumeric(argv[1])) {
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+            const sqlite3_int64 a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
+            order = a < b ? -1 : a > b ? 1 : 0;
+        } else {
+            const double a = *number(argv[0]), b = *number(argv[1]);
+            order = a < b ? -1 : a > b ? 1 : 0;
+        }
+    } else {
+        const std::string a = rawText(argv[0]), b = rawText(argv[1]);
+        const int c = a.compare(b);
+        order = c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    const std::string op = textOf(argv[2]).value_or("");
+    bool result;
+    if (op == "=")
+        result = order == 0;
+    else if (op == "<>")
+        result = order != 0;
+    else if (op == "<")
+        result = order < 0;
+    else if (op == ">")
+        result = order > 0;
+    else if (op == "<=")
+        result = order <= 0;
+    else if (op == ">=")
+        result = order >= 0;
+    else
+        throw std::logic_error("ORA_COMPARE: unknown operator " + op);
+    sqlite3_result_int(ctx, result ? 1 : 0);
+}
+
 void fMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto a = number(argv[0]), b = number(argv[1]);
     if (!a || !b)
@@ -465,9 +537,9 @@ void fExtract(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto d = number(argv[1]);
     if (!d)
         return sqlite3_result_null(ctx);
-    const text::CivilDateTime c = text::decodeDateTime(*d);
+    const text::CivilDateTime c = text::decodeDateTime(checkedDate(*d));
     if (part == "YEAR")
-        return sqlite3_result_int(ctx, c.year);
+        return sqlite3_result_int(ctx, serverYear(c.year));
     if (part == "MONTH")
         return sqlite3_result_int(ctx, c.month);
     if (part == "DAY")
@@ -553,6 +625,7 @@ constexpr FunctionDef kFunctions[] = {
     // Never evaluated ahead of time: they raise errors only where reached.
     {"ORA_DIVISOR", 1, kRaising, guarded<fDivisor>},
     {"ORA_TOO_MANY_ROWS", 0, kRaising, guarded<fTooManyRows>},
+    {"ORA_COMPARE", 3, kPure, guarded<fCompare>},
     {"MOD", 2, kPure, guarded<fMod>},
     {"POWER", 2, kPure, guarded<fPower>},
     {"SQRT", 1, kPure, guarded<unary<checkedSqrt>>},

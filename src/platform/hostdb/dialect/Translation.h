@@ -30,6 +30,9 @@ struct Translation {
     // tell (SYSDATE, TRUNC(SYSDATE)...), by position; shorter than the result
     // when the select list holds a '*'.
     std::vector<bool> dateColumns;
+    // The query's own level joins members with UNION, INTERSECT or MINUS:
+    // each column must keep one type across them.
+    bool setOperator = false;
 };
 
 }  // namespace hostdb::dialect

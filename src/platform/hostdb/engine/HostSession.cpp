@@ -336,6 +336,8 @@ HostSession::ResultSet HostSession::query(sqlite3_stmt* stmt, const dialect::Tra
     if (rc != SQLITE_DONE)
         raise(oracleMessage(db_.get(), rc));
     settleColumnTypes(rs.columns, rs.rows);
+    if (tr.setOperator)
+        checkSetOperatorTypes(rs.columns, rs.rows);
     return rs;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/hostdb/engine/ResultColumns.h"
 
+#include "platform/hostdb/dialect/DateFormat.h"
+#include "platform/hostdb/dialect/Decimal.h"
+#include "platform/hostdb/engine/OraError.h"
 #include "platform/text/Numbers.h"
 
 #include <cstdio>
@@ -67,11 +70,11 @@ db::Value columnValue(sqlite3_stmt* stmt, int index, db::FieldType type) {
     const bool date = type == db::FieldType::DateTime;
     switch (sqlite3_column_type(stmt, index)) {
     case SQLITE_INTEGER:
-        return date ? db::Value::dateTime(static_cast<double>(sqlite3_column_int64(stmt, index)))
+        return date ? db::Value::dateTime(dialect::checkedDate(static_cast<double>(sqlite3_column_int64(stmt, index))))
                     : db::Value::integer(sqlite3_column_int64(stmt, index));
     case SQLITE_FLOAT:
-        return date ? db::Value::dateTime(sqlite3_column_double(stmt, index))
-                    : db::Value::number(sqlite3_column_double(stmt, index));
+        return date ? db::Value::dateTime(dialect::checkedDate(sqlite3_column_double(stmt, index)))
+                    : db::Value::number(dialect::checkedNumber(sqlite3_column_double(stmt, index)));
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, index));
@@ -92,6 +95,45 @@ void settleColumnTypes(std::vector<db::ColumnInfo>& columns, const std::vector<s
                 continue;
             columns[i].type = k == db::ValueKind::Text ? db::FieldType::Text : db::FieldType::Double;
             break;
+        }
+    }
+}
+
+namespace {
+
+enum class TypeGroup { None, Text, Number, Date };
+
+TypeGroup declaredGroup(db::FieldType type) {
+    switch (type) {
+    case db::FieldType::Text: return TypeGroup::Text;
+    case db::FieldType::DateTime: return TypeGroup::Date;
+    case db::FieldType::Unknown: return TypeGroup::None;
+    default: return TypeGroup::Number;
+    }
+}
+
+TypeGroup valueGroup(const db::Value& v) {
+    switch (v.kind()) {
+    case db::ValueKind::Null: return TypeGroup::None;
+    case db::ValueKind::Text: return TypeGroup::Text;
+    case db::ValueKind::DateTime: return TypeGroup::Date;
+    default: return TypeGroup::Number;
+    }
+}
+
+}  // namespace
+
+void checkSetOperatorTypes(const std::vector<db::ColumnInfo>& columns, const std::vector<std::vector<db::Value>>& rows) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        TypeGroup group = declaredGroup(columns[i].type);
+        for (const auto& row : rows) {
+            const TypeGroup g = i < row.size() ? valueGroup(row[i]) : TypeGroup::None;
+            if (g == TypeGroup::None)
+                continue;
+            if (group == TypeGroup::None)
+                group = g;
+            else if (g != group)
+                raise(ora::kSetOperatorTypes);
         }
     }
 }

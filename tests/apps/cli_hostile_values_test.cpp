@@ -1,0 +1,83 @@
+// Hostile values sent through `precificacao sql`: each statement gets the
+// host's server's answer, a value or its error, never a crash or a value
+// made up by an overflow or an unchecked conversion.
+#include "support/DemoDb.h"
+#include "support/RunCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct HostileCase {
+    const char* name;
+    const char* sql;
+    const char* answer;   // "ORA-nnnnn: ..." (the error line) or the rows printed
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileValues : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileValues, GetTheServersAnswer) {
+    const HostileCase& c = GetParam();
+    const std::string settings = testsupport::sharedSmallDemo().settingsFile;
+    const auto run = testsupport::runCli("sql --settings " + testsupport::shellQuoted(settings) + " " +
+                                             testsupport::shellQuoted(c.sql),
+                                         true);
+    const std::string answer = c.answer;
+    if (answer.rfind("ORA-", 0) == 0) {
+        EXPECT_EQ(run.status, 3) << c.sql << "\n" << run.out << run.err;
+        EXPECT_EQ(run.err, answer + "\n") << c.sql;
+    } else {
+        EXPECT_EQ(run.status, 0) << c.sql << "\n" << run.err;
+        EXPECT_EQ(run.out, answer) << c.sql;
+    }
+}
+
+constexpr const char* kOverflow = "ORA-01426: numeric overflow";
+constexpr const char* kBadModel = "ORA-01481: invalid number format model";
+constexpr const char* kInvalidNumber = "ORA-01722: invalid number";
+
+const HostileCase kCases[] = {
+    // NUMBER holds magnitudes below 1e126: a literal beyond is refused where it stands.
+    {"InfiniteLiteralInToChar", "SELECT TO_CHAR(1e999, '9') FROM DUAL", kOverflow},
+    // A number model needs a digit to write the number with.
+    {"ModelOfFillModeOnly", "SELECT TO_CHAR(0, 'FM') FROM DUAL", kBadModel},
+    {"ModelOfAPointOnly", "SELECT TO_CHAR(0, '.') FROM DUAL", kBadModel},
+    // 2,500 years back from 30/12/1899 is still a date of the server (602 BC);
+    // the client shows the calendar year, 0 standing for 1 BC.
+    {"AddMonthsFarBackStaysInRange", "SELECT ADD_MONTHS(0, -30000) FROM DUAL",
+     "ADD_MONTHS(0,-30000)\n30/12/-601 00:00:00\n"},
+    {"AddMonthsFarBackAsTheServerWritesIt", "SELECT TO_CHAR(ADD_MONTHS(0, -30000), 'DD/MM/SYYYY') D FROM DUAL",
+     "D\n30/12/-0602\n"},
+    {"AddMonthsBeyondTheCalendar", "SELECT ADD_MONTHS(0, 1e19) FROM DUAL",
+     "ORA-01839: date not valid for month specified"},
+    {"DayOfWeekOfAHugeNumber", "SELECT TO_CHAR(1e300, 'DY') FROM DUAL", kOverflow},
+    {"WeekStartOfAHugeNumber", "SELECT TRUNC(1e300, 'D') FROM DUAL", kOverflow},
+    {"DayOfYearOfAHugeNumber", "SELECT TO_CHAR(1e300, 'DDD') FROM DUAL", kOverflow},
+    {"DateLiteralWithAnAbsurdYear", "SELECT DATE '-2147483648-01-01' FROM DUAL",
+     "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
+    // Blank text is no number.
+    {"BlankTextAsADate", "SELECT TO_CHAR(' ', 'DD') FROM DUAL", kInvalidNumber},
+    {"BlankSubstrLength", "SELECT SUBSTR('abcdef', 2, ' ') FROM DUAL", kInvalidNumber},
+    {"BlankInstrPosition", "SELECT INSTR('abc', 'b', ' ') FROM DUAL", kInvalidNumber},
+    {"HugeSubstrPosition", "SELECT SUBSTR('abc', 1e300) FROM DUAL", kOverflow},
+    {"HugeInstrPosition", "SELECT INSTR('abc', 'b', 1e300) FROM DUAL", kOverflow},
+    {"HugeNegativePadWidth", "SELECT LPAD('a', -1e300) FROM DUAL", kOverflow},
+    // A text under a number column of UNION ALL: the server refuses the mix of types.
+    {"TextUnderANumberColumnOfAUnion",
+     "SELECT CANCELADO FROM KALDO_VEN.TABELA_PRECO UNION ALL SELECT '1e300' FROM DUAL",
+     "ORA-01790: expression must have same datatype as corresponding expression"},
+    // Text compared with a number is read as a number.
+    {"NumberColumnComparedWithTextThatIsNoNumber",
+     "SELECT COUNT(*) FROM KALDO_VEN.PRODUTO WHERE CODIGO_PRODUTO > 'abc'", kInvalidNumber},
+    {"ComputedNumberComparedWithNumericText", "SELECT COUNT(*) N FROM DUAL WHERE 5 + 5 > '9'", "N\n1\n"},
+    {"TextComparedWithTextStaysText", "SELECT COUNT(*) N FROM DUAL WHERE '10' < '9'", "N\n1\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileValues, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
