@@ -149,7 +149,7 @@ const Refusal kRefusals[] = {
     {"EmptyWorksheet", [](ApplyPrices&) {}, ""},
     {"InvalidFormulas",
      [](ApplyPrices& f) { f.addRow(0, 12); f.ctx_->state.vFormulaValida = false; },
-     "A tabela selecionada contém erros nas fórmulas.\rVerifique as fórmulas da Tabela \"9100 - TABELA TESTE\"."},
+     "A tabela selecionada contém erros nas fórmulas.\nVerifique as fórmulas da Tabela \"9100 - TABELA TESTE\"."},
     {"NothingSelected", [](ApplyPrices& f) { f.addRow(0, 12, false); },
      "Não há registros selecionados para aplicar preços!"},
     {"OneAdjustedPriceZero", [](ApplyPrices& f) { f.addRow(0, 12); f.addRow(1, 0); },

@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PreviewRefusals,
     testing::Values(
         RefusalCase{"FormulasNotValid", false, true, 12,
-                    "A tabela selecionada contém erros nas fórmulas.\rVerifique as fórmulas da Tabela "
+                    "A tabela selecionada contém erros nas fórmulas.\nVerifique as fórmulas da Tabela "
                     "\"9100 - TABELA TESTE\"."},
         RefusalCase{"NothingSelected", true, false, 12, "Não há registros selecionados para aplicar preços!"},
         RefusalCase{"AdjustedZero", true, true, 0,

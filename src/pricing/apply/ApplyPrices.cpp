@@ -4,6 +4,7 @@
 #include "pricing/apply/ApplyStatements.h"
 #include "pricing/calc/Calculation.h"
 #include "pricing/children/ScreenRepricing.h"
+#include "pricing/selection/ReferenceSelection.h"
 #include "pricing/selection/RowSelection.h"
 
 namespace pricing {
@@ -34,8 +35,7 @@ bool VerificaAplicacao(PricingContext& ctx) {
     if (ctx.MemPlanilha.isEmpty())
         return false;
     if (!ctx.state.vFormulaValida) {
-        ctx.messages.warning("A tabela selecionada contém erros nas fórmulas.\rVerifique as fórmulas da Tabela "
-                             + tabelaEntreAspas(ctx) + ".");
+        ctx.messages.warning(MensagemFormulasInvalidas(ctx.inputs.edtNumeroTabela.text, ctx.inputs.lblTabelaPreco));
         return false;
     }
     if (ContaSelecionados(ctx) == 0) {

@@ -98,6 +98,13 @@ std::string TabelaPrecoSql() {
            "   AND TP.TIPO_PRECO = DECODE(TP.TIPO_PRECO,'CO',TB.TIPO_PRECO,TP.TIPO_PRECO)";
 }
 
+// A line feed breaks the line in every message box; a lone carriage return
+// does not.
+std::string MensagemFormulasInvalidas(const std::string& numero, const std::string& descricao) {
+    return "A tabela selecionada contém erros nas fórmulas.\nVerifique as fórmulas da Tabela \"" + numero + " - " +
+           descricao + "\".";
+}
+
 bool edtNumeroTabelaExit(PricingContext& ctx) {
     ScreenInputs& in = ctx.inputs;
     ScreenState& st = ctx.state;
@@ -133,8 +140,7 @@ bool edtNumeroTabelaExit(PricingContext& ctx) {
     st.vSequencialTabelaPreco = q.fieldByName("SEQUENCIAL_TABELA_PRECO").asFloat();
     st.vFormulaValida = q.fieldByName("FORMULA_VALIDA").asString() != "N";
     if (!st.vFormulaValida) {
-        ctx.messages.warning("A tabela selecionada contém erros nas fórmulas.\nVerifique as fórmulas da Tabela \"" +
-                             in.edtNumeroTabela.text + " - " + in.lblTabelaPreco + "\".");
+        ctx.messages.warning(MensagemFormulasInvalidas(in.edtNumeroTabela.text, in.lblTabelaPreco));
         ctx.view().focusInput(ScreenInput::NumeroTabela);
         st.vSequencialTabelaPreco = 0;
         in.lblTabelaPreco.clear();

@@ -50,4 +50,9 @@ void NumeroTabelaEscolhida(PricingContext& ctx, const db::Value& escolhido);
 // Q_TabelaPreco's text (binds CODIGO_EMPRESA and SEQUENCIAL_TABELA_PRECO).
 std::string TabelaPrecoSql();
 
+// The warning about a table whose formulas are marked invalid, on two lines:
+// "A tabela selecionada contém erros nas fórmulas." and "Verifique as
+// fórmulas da Tabela "<numero> - <descricao>"."
+std::string MensagemFormulasInvalidas(const std::string& numero, const std::string& descricao);
+
 }  // namespace pricing
