@@ -26,8 +26,13 @@ struct UsageError : std::runtime_error {
 bool registerCommand(Command c);
 const std::vector<Command>& commands();
 
+// True when the words before a "--" hold "--help" or "-h": the command then
+// prints its usage on standard output and exits 0 without running.
+bool asksForHelp(const Args& args);
+
 // Small parser for "--name value" and "--flag" options; everything else is
-// positional. Unknown options are refused with a UsageError.
+// positional, and so is every word after "--" (a formula may start with '-').
+// Unknown options are refused with a UsageError.
 class Options {
 public:
     // `valued` names take a value ("--scale"), `flags` take none ("--yes");

@@ -67,9 +67,7 @@ int price(const pricing::LinhaFormula& linha) {
 
 int runFormula(const cli::Args& args) {
     cli::Options options(args, {}, {"price"}, {"var"});
-    std::vector<std::string> words = options.positional();
-    if (!words.empty() && words.front() == "--")
-        words.erase(words.begin());
+    const std::vector<std::string>& words = options.positional();
     if (words.size() != 1)
         throw cli::UsageError("give exactly one formula (quote it)");
     pricing::LinhaFormula linha = variables(options);

@@ -25,7 +25,12 @@ Options::Options(const Args& args, std::vector<std::string> valued, std::vector<
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0 || a == "--") {
+        if (a == "--") {
+            // Everything after it is an argument, even when it starts with '-'.
+            positional_.insert(positional_.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
+        if (a.rfind("--", 0) != 0) {
             positional_.push_back(a);
             continue;
         }
@@ -54,6 +59,16 @@ Options::Options(const Args& args, std::vector<std::string> valued, std::vector<
             throw UsageError("unknown option --" + name);
         }
     }
+}
+
+bool asksForHelp(const Args& args) {
+    for (const std::string& a : args) {
+        if (a == "--")
+            return false;
+        if (a == "--help" || a == "-h")
+            return true;
+    }
+    return false;
 }
 
 bool Options::has(const std::string& name) const {
@@ -111,6 +126,10 @@ int main(int argc, char** argv) {
     for (const auto& c : cli::commands()) {
         if (c.name != words[0])
             continue;
+        if (cli::asksForHelp(cli::Args(words.begin() + 1, words.end()))) {
+            std::cout << "usage: precificacao " << c.usage << "\n";
+            return 0;
+        }
         try {
             return c.run(cli::Args(words.begin() + 1, words.end()));
         } catch (const cli::UsageError& e) {

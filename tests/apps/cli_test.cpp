@@ -84,4 +84,43 @@ TEST_F(CliTest, AWrongPasswordIsRefusedByTheServer) {
     EXPECT_NE(last.out.find("ORA-01017: invalid username/password; logon denied"), std::string::npos) << last.out;
 }
 
+// Every command answers --help with its own usage line on standard output
+// and status 0, without running (nothing else it needs is given).
+TEST(CliConventions, EveryCommandAnswersHelp) {
+    const char* const commands[] = {"apply",   "demo-db", "export", "formula",      "history", "preview",
+                                    "sql",     "undo",    "worksheet", "server-clock"};
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        const CliRun r = testsupport::runCli(std::string(command) + " --help", /*separateErrors=*/true);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("usage: precificacao " + std::string(command), 0), 0u) << r.out;
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+    }
+    // After "--" it is an argument like any other.
+    const CliRun formula = testsupport::runCli("formula -- --help", /*separateErrors=*/true);
+    EXPECT_EQ(formula.status, 0) << formula.err;
+    EXPECT_EQ(formula.out, "error #NAME?\n");
+}
+
+// "--" ends the options: a formula may start with minus signs.
+TEST(CliConventions, DoubleDashEndsTheOptions) {
+    struct Case {
+        const char* args;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"formula --var preco_base=3 -- --preco_base", "number 3\n"},
+        {"formula -- -2+5", "number 3\n"},
+        {"formula --price --var preco_base=4 -- -preco_base*-2", "8\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = testsupport::runCli(c.args, /*separateErrors=*/true);
+        EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args;
+    }
+    const CliRun options = testsupport::runCli("formula -- 1 --price", /*separateErrors=*/true);
+    EXPECT_EQ(options.status, 2) << "--price after -- is a second formula, not an option";
+}
+
 }  // namespace
