@@ -46,17 +46,21 @@ void computeMargins(ExpectedRow& e, int base) {
     default: e.base = std::nullopt;
     }
     e.margemAtual.reset();
+    e.margem.reset();
     e.calculado.reset();
     e.margemAjustada = 0;
     if (!e.base)
         return;
     const double b = *e.base;
-    if (b == 0)
-        e.margemAtual = 0;
-    else if (e.valorReferencia)
-        e.margemAtual = serverRound((*e.valorReferencia / b - 1) * 100, 4);
-    if (e.margemAtual)
-        e.calculado = b + (b * *e.margemAtual) / 100;
+    if (b == 0) {
+        e.margem = 0;
+    } else if (e.valorReferencia) {
+        e.margem = (*e.valorReferencia / b - 1) * 100;
+    }
+    if (e.margem) {
+        e.margemAtual = serverRound(*e.margem, 4);
+        e.calculado = b + (b * *e.margem) / 100;
+    }
     if (b > 0 && e.calculado)
         e.margemAjustada = serverRound((*e.calculado / b - 1) * 100, 4);
 }

@@ -36,7 +36,9 @@ struct ExpectedRow {
     std::vector<double> ultimaCompraTied;
     double vendida = 0, mediaQtde = 0, mediaValor = 0, semana1 = 0, semana2 = 0, semana3 = 0;
     std::optional<double> valorReferencia;
-    std::optional<double> base, margemAtual, calculado;
+    // margemAtual is the margin to four places ("% Atual"); margem the whole
+    // one, which the prices come from.
+    std::optional<double> base, margemAtual, margem, calculado;
     double margemAjustada = 0;
     int saleDays = 0;            // days with sales in the period
     int availabilityRows = 0;
@@ -45,7 +47,7 @@ struct ExpectedRow {
 // Decimal rounding as the server rounds: halves away from zero.
 double serverRound(double v, int decimals);
 
-// Fills base, current margin, calculated price and adjusted margin from the
+// Fills base, current margins, calculated price and adjusted margin from the
 // row's candidate bases for a base code.
 void computeMargins(ExpectedRow& e, int base);
 

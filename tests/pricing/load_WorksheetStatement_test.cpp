@@ -110,9 +110,13 @@ void compare(const Worksheet& w, const std::vector<ExpectedRow>& expected, int b
         expectNear(w, r, WF::PRECO_ANTERIOR, e.valorReferencia, "PRECO_ANTERIOR");
         expectNear(w, r, WF::BASE_CALCULO, e.base, "BASE_CALCULO");
         expectNear(w, r, WF::MARGEM_ATUAL, e.margemAtual, "MARGEM_ATUAL");
-        expectNear(w, r, WF::MARGEM, e.margemAtual, "MARGEM");
+        expectNear(w, r, WF::MARGEM, e.margem, "MARGEM");
         expectNear(w, r, WF::CALCULADO, e.calculado, "CALCULADO");
         expectNear(w, r, WF::AJUSTADO, e.calculado, "AJUSTADO");
+        // Untouched, a row's adjusted price is its current price to the four
+        // places the server stores: applying it writes that price again.
+        if (e.base && *e.base != 0 && e.valorReferencia)
+            EXPECT_EQ(serverRound(w.asFloat(r, WF::AJUSTADO), 4), *e.valorReferencia) << "AJUSTADO to four places";
         expectNear(w, r, WF::MARGEM_AJUSTADA, e.margemAjustada, "MARGEM_AJUSTADA");
     }
 }

@@ -14,8 +14,14 @@ namespace pricing {
 //       lines gives the sum over the sale days);
 //   S   per item: its sales by its unit;
 //   V   the base by the base code;
-//   M   the current margin;
+//   M   the current margin, rounded to four places (MARGEM_ATUAL, "% Atual")
+//       and whole (MARGEM_EXATA);
 //   outer: prices from the margin, stock plus transit, and the order.
+// MARGEM and the prices come from the whole margin, so that a row the user
+// leaves alone has its current price in CALCULADO and AJUSTADO (to the last
+// place the server keeps) and applying it rewrites that same price; from the
+// four-place margin 262.08 would come back as 262.0799. "Marg. %" shows four
+// places all the same, and a margin the user types replaces the whole one.
 // D is TRUNC(SYSDATE); a month counts as 30 days. The per-item functions sit
 // in the grouped layer A so that each runs once per item: above it, a column
 // may be repeated in several expressions without calling anything again.
@@ -51,14 +57,14 @@ std::string WorksheetSql() {
        M.SEMANA_3,
        M.VALOR_REFERENCIA,
        M.BASE_CALCULO,
-       M.MARGEM_ATUAL MARGEM,
-       M.BASE_CALCULO + (M.BASE_CALCULO * M.MARGEM_ATUAL) / 100 CALCULADO,
-       M.BASE_CALCULO + (M.BASE_CALCULO * M.MARGEM_ATUAL) / 100 AJUSTADO,
+       M.MARGEM_EXATA MARGEM,
+       M.BASE_CALCULO + (M.BASE_CALCULO * M.MARGEM_EXATA) / 100 CALCULADO,
+       M.BASE_CALCULO + (M.BASE_CALCULO * M.MARGEM_EXATA) / 100 AJUSTADO,
        M.GRUPO_PRODUTO,
        M.SEQUENCIAL_ITEM_PRECO,
        M.PRECO_ANTERIOR,
        CASE WHEN M.BASE_CALCULO > 0
-            THEN ROUND((((M.BASE_CALCULO + (M.BASE_CALCULO * M.MARGEM_ATUAL) / 100) / M.BASE_CALCULO) - 1) * 100, 4)
+            THEN ROUND((((M.BASE_CALCULO + (M.BASE_CALCULO * M.MARGEM_EXATA) / 100) / M.BASE_CALCULO) - 1) * 100, 4)
             ELSE 0
        END MARGEM_AJUSTADA,
        M.MARGEM_ATUAL,
@@ -66,9 +72,10 @@ std::string WorksheetSql() {
        M.FORMA_ESTOQUE_COMERCIAL,
        M.BASE2,
        M.VALOR_REFERENCIA2
-  FROM (/* M: the current margin */
+  FROM (/* M: the current margin, shown to four places and kept whole */
     SELECT V.*,
-           DECODE(V.BASE_CALCULO, 0, 0, ROUND(((V.VALOR_REFERENCIA / V.BASE_CALCULO) - 1) * 100, 4)) MARGEM_ATUAL
+           DECODE(V.BASE_CALCULO, 0, 0, ROUND(((V.VALOR_REFERENCIA / V.BASE_CALCULO) - 1) * 100, 4)) MARGEM_ATUAL,
+           DECODE(V.BASE_CALCULO, 0, 0, ((V.VALOR_REFERENCIA / V.BASE_CALCULO) - 1) * 100) MARGEM_EXATA
       FROM (/* V: the base by the base code */
         SELECT S.*,
                DECODE(:base, 0, S.VALOR_REFERENCIA,
