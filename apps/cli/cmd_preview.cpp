@@ -27,13 +27,13 @@ std::string field(std::string s) {
 
 void printPreview(const pricing::PreviaFilhas& previa, std::ostream& out) {
     out << "#TABELA\tNUMERO\tDESCRICAO\tFORMULA\tATUALIZADOS\tINSERIDOS\tEXCLUIDOS\tINALTERADOS\tFALHAS\t"
-           "MENOR_VARIACAO\tMEDIA_VARIACAO\tMAIOR_VARIACAO\tFALHA\n";
+           "MENOR_VARIACAO\tMEDIA_VARIACAO\tMAIOR_VARIACAO\tFALHA\tNAO_REPRECIFICADA\n";
     out << "#PRODUTO\tCODIGO\tDESCRICAO\tPRECO_ATUAL\tPRECO_NOVO\tVARIACAO\tACAO\tSITUACAO\tMARCAS\n";
     for (const auto& t : previa.tabelas) {
         out << "TABELA\t" << t.numeroTabela << '\t' << field(t.descricao) << '\t' << field(t.formulaLinha) << '\t'
             << t.atualizados << '\t' << t.inseridos << '\t' << t.excluidos << '\t' << t.inalterados << '\t'
             << t.falhas << '\t' << optional(t.menorVariacao, 2) << '\t' << optional(t.mediaVariacao, 2) << '\t'
-            << optional(t.maiorVariacao, 2) << '\t' << field(t.falha) << '\n';
+            << optional(t.maiorVariacao, 2) << '\t' << field(t.falha) << '\t' << field(t.naoReprecificada) << '\n';
         for (const auto& p : t.produtos) {
             std::string marcas;
             if (p.abaixoDoCusto)

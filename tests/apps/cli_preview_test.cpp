@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,13 +46,16 @@ TEST_F(CliPreview, PrintsEachChildTableAndItsProductsAndWritesNothing) {
     EXPECT_EQ(testsupport::readFile(demo.settings.folder + "/KALDO_VEN.db"), before);
 
     int tables = 0, products = 0, beyond = 0;
+    std::map<std::string, std::string> leftAlone;   // table number -> reason
     std::stringstream lines(last.out);
     for (std::string line; std::getline(lines, line);) {
         const auto f = fieldsOf(line);
         ASSERT_FALSE(f.empty());
         if (f[0] == "TABELA") {
             ++tables;
-            EXPECT_EQ(f.size(), 13u) << line;
+            ASSERT_EQ(f.size(), 14u) << line;
+            if (!f[13].empty())
+                leftAlone[f[1]] = f[13];
         } else if (f[0] == "PRODUTO") {
             ++products;
             ASSERT_EQ(f.size(), 9u) << line;
@@ -60,7 +64,10 @@ TEST_F(CliPreview, PrintsEachChildTableAndItsProductsAndWritesNothing) {
             EXPECT_EQ(f[0][0], '#') << line;
         }
     }
-    EXPECT_EQ(tables, 4) << "table 1 of company 1 has four direct children";
+    EXPECT_EQ(tables, 5) << "table 1 of company 1 has five direct children";
+    EXPECT_EQ(leftAlone, (std::map<std::string, std::string>{
+                             {"12", "Não reprecificada: tabela cancelada."},
+                             {"30", "Não reprecificada: tabela não atualiza conforme a tabela base."}}));
     EXPECT_GT(products, 0);
     EXPECT_GT(beyond, 0) << "a threshold of 1% marks some products";
 }

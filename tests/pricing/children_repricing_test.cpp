@@ -4,6 +4,7 @@
 // changes.
 #include "apply_Fixture.h"
 
+#include "data/DbHelpers.h"
 #include "pricing/Progress.h"
 #include "pricing/children/ChildStatements.h"
 #include "pricing/children/FormulaPriceEvaluator.h"
@@ -198,6 +199,86 @@ TEST_F(ChildRepricing, FailingProductEndsItsTableOnly) {
     EXPECT_DOUBLE_EQ(price(t_.c2, t_.p[third]).asDouble(), 1);
     // The next child table is still repriced.
     EXPECT_DOUBLE_EQ(price(t_.c3, t_.p[0]).asDouble(), 10);
+}
+
+TEST_F(ChildRepricing, AFailingItemStatementNamesItsChildTable) {
+    // A second item of p0 in c2: the item statement's single-row subqueries
+    // reject c2 as a whole, before any product of it.
+    exec(conn(), "INSERT INTO KALDO_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, "
+                 "PRECO) VALUES (:K, :T, :P, 2)",
+         {{"K", num(data::ProximoSequencial(conn(), "KALDO_VEN.SQ_ITEM_PRECO"))}, {"T", num(t_.c2)},
+          {"P", num(t_.p[0].sequencial)}});
+    EXPECT_TRUE(reprice());
+
+    const auto errs = errors();
+    ASSERT_EQ(errs.size(), 1u);
+    const std::string prefix = "Falha no preço dos produtos da tabela 9102 -> ORA-01427";
+    EXPECT_EQ(errs[0].rfind(prefix, 0), 0u) << errs[0];
+    for (int i = 1; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(price(t_.c2, t_.p[i]).asDouble(), 1) << "c2 untouched, p" << i;
+    EXPECT_DOUBLE_EQ(price(t_.c3, t_.p[0]).asDouble(), 10) << "the next child table is still repriced";
+}
+
+// Child tables that are cancelled or do not follow their base are left as
+// they are, whatever the application or the undo does to the others.
+TEST_F(ChildRepricing, CancelledOrNotFollowingChildTablesAreLeftAlone) {
+    exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET CANCELADO = 1 WHERE SEQUENCIAL_TABELA_PRECO = :T",
+         {{"T", num(t_.c2)}});
+    exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET ATUALIZA_CONFORME_TABELA_BASE = 0 WHERE SEQUENCIAL_TABELA_PRECO = :T",
+         {{"T", num(t_.c3)}});
+    const auto itemsOf = [&](double tabela) {
+        return rows(conn(), "SELECT * FROM KALDO_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :T "
+                            "ORDER BY SEQUENCIAL_ITEM_PRECO", {{"T", num(tabela)}});
+    };
+    const auto c2Before = itemsOf(t_.c2), c3Before = itemsOf(t_.c3);
+
+    CountingProgress progress;
+    EXPECT_TRUE(reprice(&progress));
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(itemsOf(t_.c2), c2Before);
+    EXPECT_EQ(itemsOf(t_.c3), c3Before);
+    EXPECT_EQ(headers(t_.c2), 0);
+    EXPECT_EQ(headers(t_.c3), 0);
+    EXPECT_DOUBLE_EQ(price(t_.c1, t_.p[1]).asDouble(), 22) << "c1 is repriced";
+    EXPECT_EQ(progress.events, (std::vector<std::string>{"start 1", "advance", "finish"}));
+
+    // The undo's form leaves them alone too.
+    EXPECT_TRUE(reprice(nullptr));
+    EXPECT_EQ(itemsOf(t_.c2), c2Before);
+    EXPECT_EQ(itemsOf(t_.c3), c3Before);
+
+    // A collecting sink hears of them in their place, with the reason.
+    pricing::children::FormulaPriceEvaluator evaluator(messages_);
+    pricing::children::CollectingChildWriteSink collected;
+    pricing::children::RepricingContext repricing{conn(), evaluator, collected, kEmpresa, ""};
+    bool atualizou = false;
+    double tabela = 0, ajuste = 0;
+    pricing::children::RepricingState state{atualizou, tabela, ajuste};
+    pricing::children::AtualizaTabelasFilhas(repricing, state, num(t_.ref), nullptr);
+    ASSERT_EQ(collected.tables().size(), 3u);
+    EXPECT_EQ(collected.tables()[0].key, num(t_.c1));
+    EXPECT_TRUE(collected.tables()[0].leftAlone.empty());
+    EXPECT_EQ(collected.tables()[1].key, num(t_.c2));
+    EXPECT_EQ(collected.tables()[1].leftAlone, "Não reprecificada: tabela cancelada.");
+    EXPECT_TRUE(collected.tables()[1].rows.empty());
+    EXPECT_EQ(collected.tables()[2].key, num(t_.c3));
+    EXPECT_EQ(collected.tables()[2].leftAlone, "Não reprecificada: tabela não atualiza conforme a tabela base.");
+}
+
+TEST(ChildTableLeftAlone, OnlyNotCancelledAndFollowingIsRepriced) {
+    const db::Value null, zero = num(0), one = num(1), two = num(2);
+    const std::string cancelada = "Não reprecificada: tabela cancelada.";
+    const std::string naoSegue = "Não reprecificada: tabela não atualiza conforme a tabela base.";
+    struct Case {
+        db::Value cancelado, atualiza;
+        std::string reason;
+    } cases[] = {
+        {zero, one, ""},           {one, one, cancelada}, {two, one, cancelada},     {null, one, cancelada},
+        {zero, zero, naoSegue},    {zero, null, naoSegue}, {zero, two, naoSegue},    {one, zero, cancelada},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pricing::children::childTableLeftAlone(c.cancelado, c.atualiza), c.reason)
+            << c.cancelado.asText() << " / " << c.atualiza.asText();
 }
 
 TEST_F(ChildRepricing, NothingIsSentWhenNothingChanges) {

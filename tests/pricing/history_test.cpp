@@ -215,6 +215,39 @@ TEST_F(History, UndoRestoresPricesDeletesEntryAndRepricesChildren) {
     EXPECT_EQ(messages_.shown[0].text, "Deseja desfazer o Processo de Atualização do Registro Selecionado?");
 }
 
+// A cancelled child table and one that does not follow its base stay exactly
+// as they were through an application and its undo: items and adjustments.
+TEST_F(History, ApplicationAndUndoLeaveCancelledAndNotFollowingChildTablesAsTheyWere) {
+    exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET CANCELADO = 1 WHERE SEQUENCIAL_TABELA_PRECO = :T",
+         {{"T", num(t_.c2)}});
+    exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET ATUALIZA_CONFORME_TABELA_BASE = 0 WHERE SEQUENCIAL_TABELA_PRECO = :T",
+         {{"T", num(t_.c3)}});
+    const auto contentOf = [&](double tabela) {
+        auto content = rows(conn(), "SELECT * FROM KALDO_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :T "
+                                    "ORDER BY SEQUENCIAL_ITEM_PRECO", {{"T", num(tabela)}});
+        for (auto& r : rows(conn(), "SELECT A.*, I.* FROM KALDO_VEN.AJUSTE_PRECO A LEFT JOIN KALDO_VEN.AJUSTE_PRECO_ITEM I "
+                                    "ON I.ID_AJUSTE_PRECO = A.ID_AJUSTE_PRECO WHERE A.ID_TABELA_PRECO = :T "
+                                    "ORDER BY A.ID_AJUSTE_PRECO, I.ID_AJUSTE_PRECO_ITEM", {{"T", num(tabela)}}))
+            content.push_back(r);
+        return content;
+    };
+    const auto c2 = contentOf(t_.c2), c3 = contentOf(t_.c3);
+    ASSERT_FALSE(c2.empty());
+    ASSERT_FALSE(c3.empty());
+
+    const double id = applyPrices(4, 3);
+    EXPECT_DOUBLE_EQ(price(t_.c1, t_.p[0]).asDouble(), 33) << "the child that follows is repriced";
+    EXPECT_EQ(contentOf(t_.c2), c2);
+    EXPECT_EQ(contentOf(t_.c3), c3);
+
+    history::LocalizaHistorico(*ctx_, list_, view_);
+    list_.setMark(entryOf(id), true);
+    ASSERT_TRUE(undo());
+    EXPECT_DOUBLE_EQ(price(t_.c1, t_.p[0]).asDouble(), 11);
+    EXPECT_EQ(contentOf(t_.c2), c2);
+    EXPECT_EQ(contentOf(t_.c3), c3);
+}
+
 TEST_F(History, UndoOfOlderEntryRestoresItsPricesOverNewerOnes) {
     const double older = applyPrices(1, 2);   // 10 -> 20
     const double newer = applyPrices(1, 3);   // 20 -> 60

@@ -216,6 +216,27 @@ TEST_F(Preview, FailingChildTableIsReportedAsTheApplicationWould) {
     EXPECT_EQ(messages_.texts(data::MessageKind::Error), std::vector<std::string>{c2.falha});
 }
 
+TEST_F(Preview, ListsTheChildTablesTheApplicationLeavesAloneWithTheReason) {
+    exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET CANCELADO = 1 WHERE SEQUENCIAL_TABELA_PRECO = :T",
+         {{"T", num(t_.c2)}});
+    exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET ATUALIZA_CONFORME_TABELA_BASE = 0 WHERE SEQUENCIAL_TABELA_PRECO = :T",
+         {{"T", num(t_.c3)}});
+    addRow(0, 12);
+    const auto previa = preview();
+    ASSERT_TRUE(previa);
+    ASSERT_EQ(previa->tabelas.size(), 3u) << "every direct child is listed";
+    EXPECT_TRUE(table(*previa, "9101").naoReprecificada.empty());
+    EXPECT_FALSE(table(*previa, "9101").produtos.empty());
+    const auto& c2 = table(*previa, "9102");
+    EXPECT_EQ(c2.naoReprecificada, "Não reprecificada: tabela cancelada.");
+    EXPECT_EQ(c2.descricao, "TABELA TESTE 9102");
+    EXPECT_TRUE(c2.produtos.empty());
+    const auto& c3 = table(*previa, "9103");
+    EXPECT_EQ(c3.naoReprecificada, "Não reprecificada: tabela não atualiza conforme a tabela base.");
+    EXPECT_TRUE(c3.produtos.empty());
+    EXPECT_EQ(c3.falhas, 0);
+}
+
 TEST_F(Preview, FailurePartWayRollsBack) {
     addRow(0, 100);
     addRow(1, 101);

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cmath>
 #include <set>
 
@@ -110,7 +112,19 @@ protected:
 TEST_F(PreviewDialog, TreeSortsFiltersMarksAndExports) {
     ASSERT_TRUE(dialog_);
     const QAbstractItemModel* m = dialog_->tree->model();
-    ASSERT_EQ(m->rowCount(), 4) << "the four direct children of table 1";
+    ASSERT_EQ(m->rowCount(), 5) << "the five direct children of table 1";
+    // The cancelled one and the one that does not follow its base say why
+    // they are not repriced, in the action column of their table row.
+    std::map<QString, QString> leftAlone;
+    for (int t = 0; t < m->rowCount(); ++t) {
+        const QString reason = m->index(t, col(PreviewColumn::Acao)).data().toString();
+        if (!reason.isEmpty())
+            leftAlone[m->index(t, col(PreviewColumn::Codigo)).data().toString()] = reason;
+    }
+    EXPECT_EQ(leftAlone, (std::map<QString, QString>{
+                             {QStringLiteral("12"), QStringLiteral("Não reprecificada: tabela cancelada.")},
+                             {QStringLiteral("30"),
+                              QStringLiteral("Não reprecificada: tabela não atualiza conforme a tabela base.")}}));
     const auto& previa = dialog_->model().previa();
     int products = 0, inserted = 0;
     for (const auto& t : previa.tabelas) {
@@ -165,7 +179,7 @@ TEST_F(PreviewDialog, TreeSortsFiltersMarksAndExports) {
     EXPECT_EQ(messages_.shown.back().text, "Exportação do grid concluída.");
     const auto book = testsupport::readXls(chooser_.file);
     ASSERT_EQ(book.sheets.size(), 1u);
-    EXPECT_EQ(book.sheets[0].rows, 1 + 4 + products) << "header, table groups, products";
+    EXPECT_EQ(book.sheets[0].rows, 1 + 5 + products) << "header, table groups, products";
     EXPECT_EQ(book.sheets[0].cell(0, 3).value, "Preço Novo");
 }
 

@@ -4,6 +4,7 @@
 #include "pricing/children/ChildStatements.h"
 
 #include <exception>
+#include <vector>
 
 namespace pricing::children {
 
@@ -42,10 +43,27 @@ void repriceChildTable(RepricingContext& context, RepricingState& state, const C
     }
 }
 
+// A direct child table as the child-table statement lists it.
+struct ChildTable {
+    db::Value key;
+    std::string number;
+    std::string leftAlone;   // why it is not repriced; empty when it is
+};
+
 }  // namespace
+
+std::string childTableLeftAlone(const db::Value& cancelado, const db::Value& atualizaConformeTabelaBase) {
+    if (cancelado.isNull() || cancelado.asDouble() != 0)
+        return "Não reprecificada: tabela cancelada.";
+    if (atualizaConformeTabelaBase.isNull() || atualizaConformeTabelaBase.asDouble() != 1)
+        return "Não reprecificada: tabela não atualiza conforme a tabela base.";
+    return {};
+}
 
 std::string childTableFailureMessage(const std::string& codigoProduto, const std::string& numeroTabela,
                                      const std::string& message) {
+    if (codigoProduto.empty())
+        return "Falha no preço dos produtos da tabela " + numeroTabela + " -> " + message;
     return "Falha no preço do produto de código " + codigoProduto + " da tabela " + numeroTabela + " -> " + message;
 }
 
@@ -68,20 +86,31 @@ bool AtualizaTabelasFilhas(RepricingContext& context, RepricingState& state, con
 
     state.vAtualizouFilha = false;
 
-    db::Statement qFilhas(context.connection);
-    setText(qFilhas, ChildStatement::TabelasFilhas);
-    qFilhas.paramByName("SEQUENCIAL_TABELA_BASE").setValue(sequencialTabelaBase);
-    qFilhas.open();
-    if (qFilhas.isEmpty())
-        return state.vAtualizouFilha;
+    std::vector<ChildTable> childTables;
+    int repriced = 0;
+    {
+        db::Statement qFilhas(context.connection);
+        setText(qFilhas, ChildStatement::TabelasFilhas);
+        qFilhas.paramByName("SEQUENCIAL_TABELA_BASE").setValue(sequencialTabelaBase);
+        qFilhas.open();
+        for (qFilhas.first(); !qFilhas.eof(); qFilhas.next()) {
+            childTables.push_back({qFilhas.field(0).value(), qFilhas.field(1).value().asText(),
+                                   childTableLeftAlone(qFilhas.field(2).value(), qFilhas.field(3).value())});
+            repriced += childTables.back().leftAlone.empty();
+        }
+    }
 
-    if (progress)
-        progress->start(static_cast<int>(qFilhas.recordCount()));
+    if (progress && repriced > 0)
+        progress->start(repriced);
 
     db::Statement qAtualizaPreco(context.connection);
     setText(qAtualizaPreco, ChildStatement::Q_AtualizaPreco);
-    for (qFilhas.first(); !qFilhas.eof(); qFilhas.next()) {
-        const db::Value childTableKey = qFilhas.field(0).value();
+    for (const ChildTable& child : childTables) {
+        const db::Value& childTableKey = child.key;
+        if (!child.leftAlone.empty()) {
+            context.sink.childTableLeftAlone(childTableKey, child.leftAlone);
+            continue;
+        }
         state.tabela_preco = 0;
         state.vid_ajuste_preco = 0;
         if (!progress)
@@ -90,13 +119,15 @@ bool AtualizaTabelasFilhas(RepricingContext& context, RepricingState& state, con
         try {
             repriceChildTable(context, state, switches, qAtualizaPreco, childTableKey);
         } catch (const std::exception& e) {
-            context.sink.childTableFailed(childTableFailureMessage(
-                currentText(qAtualizaPreco, "CODIGO_PRODUTO"), currentText(qAtualizaPreco, "NUMERO_TABELA"), e.what()));
+            // The child table's number comes from the child-table statement:
+            // the item statement has no row to tell it when it failed itself.
+            context.sink.childTableFailed(
+                childTableFailureMessage(currentText(qAtualizaPreco, "CODIGO_PRODUTO"), child.number, e.what()));
         }
         if (progress)
             progress->advance();
     }
-    if (progress)
+    if (progress && repriced > 0)
         progress->finish();
     return state.vAtualizouFilha;
 }

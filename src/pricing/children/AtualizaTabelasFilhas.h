@@ -29,13 +29,15 @@ struct RepricingContext {
     std::string tipoPrecoReferencia;     // TIPO_PRECO of Q_TabelaPreco's current row, "" for none
 };
 
-// Reprices every direct child table of `sequencialTabelaBase`, in ascending
-// key order. `progress` non-null is the application's form: one step per
-// child table. Null is the undo's form: no progress, and vAtualizouFilha
-// cleared before each child table. A failing child table is reported to the
-// sink with its message and the next one is repriced. Returns vAtualizouFilha.
-// Failures outside a child table (the switches, the child-table statement)
-// reach the caller.
+// Reprices the direct child tables of `sequencialTabelaBase` that are not
+// cancelled and follow their base (CANCELADO 0, ATUALIZA_CONFORME_TABELA_BASE
+// 1), in ascending key order; every other direct child table is left as it is
+// and reported to the sink with the reason. `progress` non-null is the
+// application's form: one step per child table repriced. Null is the undo's
+// form: no progress, and vAtualizouFilha cleared before each child table. A
+// failing child table is reported to the sink with its message and the next
+// one is repriced. Returns vAtualizouFilha. Failures outside a child table
+// (the switches, the child-table statement) reach the caller.
 bool AtualizaTabelasFilhas(RepricingContext& context, RepricingState& state, const db::Value& sequencialTabelaBase,
                            Progress* progress);
 
@@ -45,7 +47,14 @@ void AtualizaItemTabelaFilha(const ChildItemRow& row, double valor, const Compan
                              const std::string& tipoPrecoReferencia, AdjustmentState& adjustment,
                              ChildWriteSink& sink);
 
-// "Falha no preço do produto de código <code> da tabela <number> -> <message>".
+// Why a direct child table with these CANCELADO and
+// ATUALIZA_CONFORME_TABELA_BASE is not repriced, as the user reads it; empty
+// when it is (0 and 1; a null counts as neither).
+std::string childTableLeftAlone(const db::Value& cancelado, const db::Value& atualizaConformeTabelaBase);
+
+// "Falha no preço do produto de código <code> da tabela <number> -> <message>";
+// without a product (the child table failed before its first product):
+// "Falha no preço dos produtos da tabela <number> -> <message>".
 std::string childTableFailureMessage(const std::string& codigoProduto, const std::string& numeroTabela,
                                      const std::string& message);
 

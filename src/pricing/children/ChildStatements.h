@@ -8,7 +8,7 @@
 namespace pricing::children {
 
 enum class ChildStatement {
-    TabelasFilhas,        // the direct child tables of a table, by key
+    TabelasFilhas,        // the direct child tables of a table: key, number and the two marks, by key
     Q_Parametros,         // the company's sales switches
     Q_AtualizaPreco,      // one row per product of one child table
     Q_InsertAjuste,       // price-adjustment header of a child table

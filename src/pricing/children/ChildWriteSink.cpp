@@ -44,7 +44,11 @@ void ExecutingChildWriteSink::childTableFailed(const std::string& message) {
 namespace pricing::children {
 
 void CollectingChildWriteSink::beginChildTable(const db::Value& childTableKey) {
-    tables_.push_back({childTableKey, {}, {}});
+    tables_.push_back({childTableKey, {}, {}, {}});
+}
+
+void CollectingChildWriteSink::childTableLeftAlone(const db::Value& childTableKey, const std::string& reason) {
+    tables_.push_back({childTableKey, {}, {}, reason});
 }
 
 void CollectingChildWriteSink::rowDecided(const ChildItemRow& row, double valor, const std::vector<ChildWrite>& writes,

@@ -29,6 +29,10 @@ public:
     // The current child table failed; `message` is the text the user reads
     // ("Falha no preço do produto de código ...").
     virtual void childTableFailed(const std::string& message) = 0;
+    // A direct child table that is not repriced (cancelled, or not following
+    // its base), in its place among the others; `reason` is the text the
+    // user reads. Nothing is written for it.
+    virtual void childTableLeftAlone(const db::Value&, const std::string&) {}
 };
 
 // Executes every write at once on the connection, each committed by itself
@@ -71,13 +75,15 @@ public:
     struct Table {
         db::Value key;
         std::vector<Row> rows;
-        std::string failure;   // the message the repricing would show; empty when none
+        std::string failure;     // the message the repricing would show; empty when none
+        std::string leftAlone;   // why it is not repriced; empty when it is
     };
 
     void beginChildTable(const db::Value& childTableKey) override;
     void rowDecided(const ChildItemRow& row, double valor, const std::vector<ChildWrite>& writes,
                     AdjustmentState& state) override;
     void childTableFailed(const std::string& message) override;
+    void childTableLeftAlone(const db::Value& childTableKey, const std::string& reason) override;
 
     const std::vector<Table>& tables() const { return tables_; }
 

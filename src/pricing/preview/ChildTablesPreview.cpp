@@ -146,6 +146,11 @@ public:
         decisoes.childTableFailed(message);
         falhas.back() = ultima_;
     }
+    void childTableLeftAlone(const db::Value& key, const std::string& reason) override {
+        decisoes.childTableLeftAlone(key, reason);
+        porTabela.emplace_back();
+        falhas.emplace_back();
+    }
 
     children::CollectingChildWriteSink decisoes;
     std::vector<std::vector<LinhaFormula>> porTabela;
@@ -205,6 +210,7 @@ std::optional<PreviaFilhas> PreVisualizaFilhas(PricingContext& ctx, children::Ch
                 t.sequencialTabelaPreco = collected.key;
                 descreve(ctx.connection, t);
                 t.falha = collected.failure;
+                t.naoReprecificada = collected.leftAlone;
                 if (!t.falha.empty())
                     t.variaveisFalha = coleta.falhas[i];
                 for (size_t r = 0; r < collected.rows.size(); ++r) {

@@ -44,6 +44,9 @@ struct TabelaPrevia {
     std::string formulaLinha;   // on one line (JuntaLinhas)
     int atualizados = 0, inseridos = 0, excluidos = 0, inalterados = 0, falhas = 0;
     std::string falha;          // the message the application would show; empty when none
+    // Why the application leaves the table alone (cancelled, or not following
+    // its base); empty when it reprices it. Such a table lists no product.
+    std::string naoReprecificada;
     // Over the products that keep a price they already had (updated or unchanged).
     std::optional<double> menorVariacao, mediaVariacao, maiorVariacao;
     std::vector<ProdutoPrevia> produtos;
@@ -58,7 +61,8 @@ struct PreviaFilhas {
 
 // Runs the application's refusals (same messages); nullopt when one refuses.
 // Otherwise writes the selected rows' adjusted prices into the reference
-// table and reprices every direct child table with a collecting sink, inside
+// table and reprices the direct child tables with a collecting sink (the
+// ones the application leaves alone are listed with the reason), inside
 // one transaction that is rolled back on every path, then returns what was
 // decided. A failure outside a child table rolls back and reaches the caller.
 std::optional<PreviaFilhas> PreVisualizaFilhas(PricingContext& ctx, children::ChildPriceEvaluator& evaluator,

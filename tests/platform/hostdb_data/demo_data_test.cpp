@@ -100,6 +100,14 @@ const Check kChecks[] = {
     {"a table whose formulas are marked invalid",
      "SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO WHERE FORMULA_VALIDA = 'N'", true},
     {"a cancelled table", "SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO WHERE CANCELADO = 1", true},
+    {"a cancelled child table of the main table that would otherwise follow it",
+     "SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO c JOIN KALDO_VEN.TABELA_PRECO b "
+     "ON b.SEQUENCIAL_TABELA_PRECO = c.SEQUENCIAL_TABELA_BASE WHERE b.CODIGO_EMPRESA = 1 AND b.NUMERO_TABELA = 1 "
+     "AND c.CANCELADO = 1 AND c.ATUALIZA_CONFORME_TABELA_BASE = 1", true},
+    {"a child table of the main table, not cancelled, that does not follow it",
+     "SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO c JOIN KALDO_VEN.TABELA_PRECO b "
+     "ON b.SEQUENCIAL_TABELA_PRECO = c.SEQUENCIAL_TABELA_BASE WHERE b.CODIGO_EMPRESA = 1 AND b.NUMERO_TABELA = 1 "
+     "AND c.CANCELADO = 0 AND c.ATUALIZA_CONFORME_TABELA_BASE = 0", true},
     {"a child table without a formula",
      "SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO WHERE SEQUENCIAL_TABELA_BASE IS NOT NULL AND FORMULA IS NULL", true},
     {"a formula on several lines",

@@ -326,8 +326,9 @@ void DemoWriter::writeHistory() {
             row.insert(++rowId, id, item.seq, round2(item.price / random.real(1.02, 1.08)), "Última Entrada", base,
                        margin, base + base * margin / 100, item.price);
         }
+        // The child tables those applications repriced: the ones that follow it.
         for (const TableRec& t : tables_)
-            if (t.base == 0)
+            if (t.base == 0 && t.follows && !t.cancelled)
                 adjustment.insert(++adjustmentId, t.seq, when + 1.0 / 1440, "ANALISTA", 0);
     }
 }

@@ -230,7 +230,7 @@ const ChildDef kMainChildren[] = {
     {11, "Food Service", "UN", true, 3, false,
      "ROUND(\r\n  preco_base / (1 - (percentual_comissao + percentual_imposto) / 100),\r\n  2)",
      3, 0, 0, 0, 0, 12, 0, 0, 0, 1.18},
-    {12, "Promoção Verão (cancelada)", "CO", false, 2, true, "preco_base * 0.95", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.95},
+    {12, "Promoção Verão (cancelada)", "CO", true, 2, true, "preco_base * 0.95", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.95},
     {13, "Transferência entre Filiais", "UN", true, 4, false, "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0},
     {14, "Redes e Supermercados", "CO", true, 1, false,
      "IF(preco_base >= 50,\n   preco_base * (1 + percentual_margem/100),\n   preco_base * (1 + (percentual_margem + 2)/100))\n + frete_kg",
@@ -313,27 +313,30 @@ void DemoWriter::writePriceTables() {
     };
     // A derived table: most products of its base at about the formula's
     // price, and a few products its base does not have.
-    const auto fillChild = [&](TableRec& child, const TableRec& base, double coverage) {
+    const auto fillChild = [&](TableRec& child, const TableRec& base, double coverage, Random& draw) {
         std::vector<bool> inBase(products_.size(), false);
         for (const ItemRec& item : base.items) {
             inBase[item.product] = true;
-            if (random.chance(coverage))
-                child.items.push_back(newItem(item.product, round2(item.price * child.factor * random.real(0.97, 1.03))));
+            if (draw.chance(coverage))
+                child.items.push_back(newItem(item.product, round2(item.price * child.factor * draw.real(0.97, 1.03))));
         }
         const size_t extra = std::max<size_t>(2, base.items.size() / 40);
         for (size_t n = 0; n < extra; ++n) {
-            const size_t p = random.below(products_.size());
+            const size_t p = draw.below(products_.size());
             if (inBase[p])
                 continue;
             inBase[p] = true;
             child.items.push_back(newItem(static_cast<int>(p), round2(products_[p].listPrice * child.factor)));
         }
     };
-    const auto addChild = [&](int baseIndex, TableRec child, double coverage) {
+    const auto addChildWith = [&](int baseIndex, TableRec child, double coverage, Random& draw) {
         child.base = baseIndex;
         const int index = addTable(std::move(child));
-        fillChild(tables_[index], tables_[baseIndex], coverage);
+        fillChild(tables_[index], tables_[baseIndex], coverage, draw);
         return index;
+    };
+    const auto addChild = [&](int baseIndex, TableRec child, double coverage) {
+        return addChildWith(baseIndex, std::move(child), coverage, random);
     };
 
     // Company 1: the main reference table with its children and grandchildren.
@@ -410,6 +413,16 @@ void DemoWriter::writePriceTables() {
                                    0, 0, 0, 0, 0, 1.065},
                                   3),
              0.85);
+
+    // Company 1, main table: a contract table priced by hand, which keeps its
+    // base but does not follow it (ATUALIZA_CONFORME_TABELA_BASE 0). Drawn
+    // apart, so that the tables above keep their content.
+    Random contracts = random_.fork(7);
+    addChildWith(main,
+                 childTable({30, "Contrato Prefeituras (preço fixo)", "CO", false, 5, false,
+                             "preco_base * (1 + percentual_margem/100)", 0, 7, 0, 0, 0, 0, 0, 0, 0, 1.07},
+                            1),
+                 0.6, contracts);
 
     for (TableRec& t : tables_)
         writeTable(t);

@@ -25,6 +25,8 @@ std::string caption(const TabelaPrevia& t) {
         + ", Falhas " + std::to_string(t.falhas);
     if (!t.falha.empty())
         s += " | " + t.falha;
+    if (!t.naoReprecificada.empty())
+        s += " | " + t.naoReprecificada;
     return s;
 }
 

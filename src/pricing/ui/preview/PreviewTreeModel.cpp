@@ -100,6 +100,7 @@ QVariant PreviewTreeModel::value(const TabelaPrevia& t, PreviewColumn column) co
     case PreviewColumn::Inalterados: return t.inalterados;
     case PreviewColumn::Falhas: return t.falhas;
     case PreviewColumn::Falha: return t.falha.empty() ? QVariant() : text(t.falha);
+    case PreviewColumn::Acao: return t.naoReprecificada.empty() ? QVariant() : text(t.naoReprecificada);
     default: return {};
     }
 }

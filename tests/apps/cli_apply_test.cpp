@@ -1,0 +1,125 @@
+// precificacao apply and undo run as a user runs them, on a private copy of
+// the small demo database: what an application leaves of the prices nobody
+// touched, and of the child tables that are not repriced.
+#include "support/DemoDb.h"
+#include "support/RunCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using CliRun = testsupport::CommandOutcome;
+using testsupport::shellQuoted;
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream s(line);
+    for (std::string f; std::getline(s, f, '\t');)
+        out.push_back(f);
+    if (!line.empty() && line.back() == '\t')
+        out.emplace_back();
+    return out;
+}
+
+// Decimal rounding to four places, halves away from zero, as the server
+// rounds what it stores.
+double fourPlaces(double v) { return std::round(v * 1e4) / 1e4; }
+
+class CliApply : public testing::Test {
+protected:
+    CliRun cli(const std::string& args) {
+        return testsupport::runCli(args + " --settings " + shellQuoted(demo.settings.settingsFile),
+                                   /*separateErrors=*/true);
+    }
+    // The rows of a query, as the sql command prints them.
+    std::string sql(const std::string& statement) {
+        const CliRun r = cli("sql " + shellQuoted(statement));
+        EXPECT_EQ(r.status, 0) << statement << ": " << r.err;
+        return r.out;
+    }
+    // The key of company 1's table `number`, as SQL text.
+    static std::string table(int number) {
+        return "(SELECT SEQUENCIAL_TABELA_PRECO FROM KALDO_VEN.TABELA_PRECO WHERE CODIGO_EMPRESA = 1 AND NUMERO_TABELA = "
+               + std::to_string(number) + ")";
+    }
+    // Everything of two tables that an application or an undo could touch:
+    // their items, their price adjustments and the adjustments' items.
+    std::string contentOf(int a, int b) {
+        const std::string tables = "IN (" + table(a) + ", " + table(b) + ")";
+        return sql("SELECT * FROM KALDO_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO " + tables
+                   + " ORDER BY SEQUENCIAL_ITEM_PRECO")
+            + sql("SELECT A.*, I.* FROM KALDO_VEN.AJUSTE_PRECO A LEFT JOIN KALDO_VEN.AJUSTE_PRECO_ITEM I "
+                  "ON I.ID_AJUSTE_PRECO = A.ID_AJUSTE_PRECO WHERE A.ID_TABELA_PRECO " + tables
+                  + " ORDER BY A.ID_AJUSTE_PRECO, I.ID_AJUSTE_PRECO_ITEM");
+    }
+    // The history key that apply printed.
+    static std::string entryOf(const CliRun& applied) {
+        const auto f = fieldsOf(applied.out.substr(0, applied.out.find('\n')));
+        return f.size() == 2 && f[0] == "ID_HISTORICO_PRECIFICACAO" ? f[1] : std::string();
+    }
+
+    testsupport::DemoCopy demo = testsupport::copySmallDemo();
+};
+
+// Warehouse 2 lists seven items of table 3 whose last purchase is their
+// base: "Selecionar Todos" and "Aplicar Preços" with no edit.
+TEST_F(CliApply, AnUntouchedSelectionRewritesEveryPriceAsItWas) {
+    const std::string load = " --warehouse 2 --table 3 --base 3";
+    // What makes it worth proving: a row whose margin to four places does not
+    // give its price back.
+    const CliRun worksheet = cli("worksheet" + load);
+    ASSERT_EQ(worksheet.status, 0) << worksheet.err;
+    std::stringstream lines(worksheet.out);
+    std::string line;
+    std::getline(lines, line);
+    std::map<std::string, size_t> column;
+    const auto header = fieldsOf(line);
+    for (size_t i = 0; i < header.size(); ++i)
+        column[header[i]] = i;
+    int rows = 0, lossy = 0;
+    while (std::getline(lines, line)) {
+        const auto f = fieldsOf(line);
+        const double price = std::stod(f.at(column.at("VALOR_REFERENCIA")));
+        const double base = std::stod(f.at(column.at("BASE_CALCULO")));
+        const double margin = std::stod(f.at(column.at("MARGEM_ATUAL")));
+        ++rows;
+        lossy += fourPlaces(base + base * margin / 100) != price;
+    }
+    ASSERT_GT(rows, 0);
+    ASSERT_GT(lossy, 0) << "the demo has no row whose four-place margin loses its price; choose another table";
+
+    const std::string prices = "SELECT SEQUENCIAL_ITEM_PRECO, PRECO FROM KALDO_VEN.ITEM_PRECO WHERE "
+                               "SEQUENCIAL_TABELA_PRECO = " + table(3) + " ORDER BY 1";
+    const std::string before = sql(prices);
+    const CliRun applied = cli("apply" + load + " --all --yes");
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    EXPECT_FALSE(entryOf(applied).empty()) << applied.out;
+    EXPECT_EQ(sql(prices), before);
+}
+
+// Table 1's child 12 is cancelled and child 30 does not follow its base:
+// neither the application nor its undo touches them; the other three
+// children (10, 11, 13) are repriced.
+TEST_F(CliApply, ApplicationAndUndoLeaveCancelledAndNotFollowingChildTablesAsTheyWere) {
+    const std::string before = contentOf(12, 30);
+    const CliRun applied = cli("apply --warehouse 1 --table 1 --products 100073,100075,100078 --margin 30 "
+                               "--recalculate --yes");
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    EXPECT_NE(applied.err.find("child tables: 3/3\n"), std::string::npos) << applied.err;
+    const std::string entry = entryOf(applied);
+    ASSERT_FALSE(entry.empty()) << applied.out;
+    EXPECT_EQ(contentOf(12, 30), before);
+
+    const CliRun undone = cli("undo --entry " + entry + " --yes");
+    ASSERT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(undone.out, "undone\t" + entry + "\n");
+    EXPECT_EQ(contentOf(12, 30), before);
+}
+
+}  // namespace
