@@ -17,16 +17,6 @@ namespace {
 using CliRun = testsupport::CommandOutcome;
 using testsupport::shellQuoted;
 
-std::vector<std::string> fieldsOf(const std::string& line) {
-    std::vector<std::string> out;
-    std::stringstream s(line);
-    for (std::string f; std::getline(s, f, '\t');)
-        out.push_back(f);
-    if (!line.empty() && line.back() == '\t')
-        out.emplace_back();
-    return out;
-}
-
 // Decimal rounding to four places, halves away from zero, as the server
 // rounds what it stores.
 double fourPlaces(double v) { return std::round(v * 1e4) / 1e4; }
@@ -60,7 +50,7 @@ protected:
     }
     // The history key that apply printed.
     static std::string entryOf(const CliRun& applied) {
-        const auto f = fieldsOf(applied.out.substr(0, applied.out.find('\n')));
+        const auto f = testsupport::tabFields(applied.out.substr(0, applied.out.find('\n')));
         return f.size() == 2 && f[0] == "ID_HISTORICO_PRECIFICACAO" ? f[1] : std::string();
     }
 
@@ -79,12 +69,12 @@ TEST_F(CliApply, AnUntouchedSelectionRewritesEveryPriceAsItWas) {
     std::string line;
     std::getline(lines, line);
     std::map<std::string, size_t> column;
-    const auto header = fieldsOf(line);
+    const auto header = testsupport::tabFields(line);
     for (size_t i = 0; i < header.size(); ++i)
         column[header[i]] = i;
     int rows = 0, lossy = 0;
     while (std::getline(lines, line)) {
-        const auto f = fieldsOf(line);
+        const auto f = testsupport::tabFields(line);
         const double price = std::stod(f.at(column.at("VALOR_REFERENCIA")));
         const double base = std::stod(f.at(column.at("BASE_CALCULO")));
         const double margin = std::stod(f.at(column.at("MARGEM_ATUAL")));

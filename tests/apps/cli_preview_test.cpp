@@ -18,16 +18,6 @@ using CliRun = testsupport::CommandOutcome;
 
 CliRun run(const std::string& args) { return testsupport::runCli(args); }
 
-std::vector<std::string> fieldsOf(const std::string& line) {
-    std::vector<std::string> out;
-    std::stringstream s(line);
-    for (std::string f; std::getline(s, f, '\t');)
-        out.push_back(f);
-    if (!line.empty() && line.back() == '\t')
-        out.emplace_back();
-    return out;
-}
-
 class CliPreview : public testing::Test {
 protected:
     std::string preview(const std::string& extra) {
@@ -49,7 +39,7 @@ TEST_F(CliPreview, PrintsEachChildTableAndItsProductsAndWritesNothing) {
     std::map<std::string, std::string> leftAlone;   // table number -> reason
     std::stringstream lines(last.out);
     for (std::string line; std::getline(lines, line);) {
-        const auto f = fieldsOf(line);
+        const auto f = testsupport::tabFields(line);
         ASSERT_FALSE(f.empty());
         if (f[0] == "TABELA") {
             ++tables;

@@ -52,6 +52,17 @@ protected:
 
     std::vector<std::string> errors() const { return messages_.texts(data::MessageKind::Error); }
 
+    // The repricing of ref's children with a collecting sink (undo form);
+    // returns vAtualizouFilha.
+    bool collect(pricing::children::CollectingChildWriteSink& collected) {
+        pricing::children::FormulaPriceEvaluator evaluator(messages_);
+        pricing::children::RepricingContext repricing{conn(), evaluator, collected, kEmpresa, ""};
+        bool atualizou = false;
+        double tabela = 0, ajuste = 0;
+        pricing::children::RepricingState state{atualizou, tabela, ajuste};
+        return pricing::children::AtualizaTabelasFilhas(repricing, state, num(t_.ref), nullptr);
+    }
+
     // Makes c2's formula fail (division by zero) for the product that comes
     // third in its child-item statement; returns that product's position in t_.p.
     size_t failC2OnThirdProduct() {
@@ -248,13 +259,8 @@ TEST_F(ChildRepricing, CancelledOrNotFollowingChildTablesAreLeftAlone) {
     EXPECT_EQ(itemsOf(t_.c3), c3Before);
 
     // A collecting sink hears of them in their place, with the reason.
-    pricing::children::FormulaPriceEvaluator evaluator(messages_);
     pricing::children::CollectingChildWriteSink collected;
-    pricing::children::RepricingContext repricing{conn(), evaluator, collected, kEmpresa, ""};
-    bool atualizou = false;
-    double tabela = 0, ajuste = 0;
-    pricing::children::RepricingState state{atualizou, tabela, ajuste};
-    pricing::children::AtualizaTabelasFilhas(repricing, state, num(t_.ref), nullptr);
+    collect(collected);
     ASSERT_EQ(collected.tables().size(), 3u);
     EXPECT_EQ(collected.tables()[0].key, num(t_.c1));
     EXPECT_TRUE(collected.tables()[0].leftAlone.empty());
@@ -348,13 +354,8 @@ TEST_F(ChildRepricing, CollectedDecisionsAreExactlyTheWritesMade) {
     const auto before = rows(conn(), "SELECT SEQUENCIAL_ITEM_PRECO, PRECO FROM KALDO_VEN.ITEM_PRECO ORDER BY 1");
     const double headersBefore = scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.AJUSTE_PRECO").asDouble();
 
-    pricing::children::FormulaPriceEvaluator evaluator(messages_);
     pricing::children::CollectingChildWriteSink collected;
-    pricing::children::RepricingContext repricing{conn(), evaluator, collected, kEmpresa, ""};
-    bool atualizou = false;
-    double tabela = 0, ajuste = 0;
-    pricing::children::RepricingState state{atualizou, tabela, ajuste};
-    EXPECT_TRUE(pricing::children::AtualizaTabelasFilhas(repricing, state, num(t_.ref), nullptr));
+    EXPECT_TRUE(collect(collected));
     EXPECT_EQ(rows(conn(), "SELECT SEQUENCIAL_ITEM_PRECO, PRECO FROM KALDO_VEN.ITEM_PRECO ORDER BY 1"), before);
     EXPECT_EQ(scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.AJUSTE_PRECO").asDouble(), headersBefore);
     EXPECT_TRUE(errors().empty()) << "a collected failure is not shown";

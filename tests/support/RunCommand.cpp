@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <sstream>
 
 namespace testsupport {
 
@@ -41,6 +42,16 @@ std::string shellQuoted(const std::string& s) {
     for (char c : s)
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
+}
+
+std::vector<std::string> tabFields(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream s(line);
+    for (std::string f; std::getline(s, f, '\t');)
+        out.push_back(f);
+    if (!line.empty() && line.back() == '\t')
+        out.emplace_back();
+    return out;
 }
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 // Runs a shell command line as a user would and keeps what it printed and its
 // exit status.
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -19,5 +20,9 @@ CommandOutcome runCli(const std::string& arguments, bool separateErrors = false)
 
 // `path` quoted for the shell.
 std::string shellQuoted(const std::string& path);
+
+// The fields of one tab-separated line the CLI printed; a line ending in a
+// tab has an empty last field.
+std::vector<std::string> tabFields(const std::string& line);
 
 }  // namespace testsupport
