@@ -3,6 +3,7 @@
 // "SELECT X()".
 #include "platform/hostdb/objects/Registration.h"
 
+#include "platform/hostdb/dialect/Decimal.h"
 #include "platform/hostdb/engine/OraError.h"
 
 #include <cmath>
@@ -55,7 +56,12 @@ void setEmpresa(ObjectContext& context, sqlite3_context* c, sqlite3_value** args
 
 // KALDO.PKG_KALDO.GET_EMPRESA: that company, a whole number.
 void getEmpresa(ObjectContext& context, sqlite3_context* c, sqlite3_value**) {
-    sqlite3_result_int64(c, static_cast<sqlite3_int64>(std::llround(context.state().empresa)));
+    // Any NUMBER may have been set; only those an integer holds become one.
+    const double company = std::round(context.state().empresa);
+    if (std::fabs(company) < 9e15)
+        sqlite3_result_int64(c, static_cast<sqlite3_int64>(company));
+    else
+        sqlite3_result_double(c, company);
 }
 
 // KALDO_MAT.CUSTO_MEDIO(material, data, empresa): the weighted average cost of
@@ -171,7 +177,7 @@ std::optional<double> numberArgument(sqlite3_value* value) {
         return std::nullopt;
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        return sqlite3_value_double(value);
+        return dialect::checkedNumber(sqlite3_value_double(value));
     default:
         throw std::runtime_error("ORA-06502: PL/SQL: numeric or value error: character to number conversion error");
     }
