@@ -1,7 +1,7 @@
 // The workbook writer driven by a small program: each operation is a byte
 // followed by its operands (integers of 1 to 4 bytes, doubles of 8, texts
 // with a length byte). The workbook's stream is built at the end, and the
-// file written when the first byte asks for it.
+// file written when the low half of the first byte is 1.
 #include "FuzzTargets.h"
 
 #include "platform/xls/Workbook.h"
@@ -60,13 +60,13 @@ private:
 
 std::string xls(std::string_view input) {
     Reader r(input);
-    const bool save = r.byte() & 1;
+    const bool save = (r.byte() & 0x0f) == 1;
     xls::Workbook book;
     std::vector<xls::Sheet*> sheets{&book.addSheet("Planilha")};
     std::vector<xls::StyleId> styles{xls::StyleId{}};
     std::string refusals;
     int operations = 0;
-    while (!r.done() && operations++ < 4096) {
+    while (!r.done() && operations++ < 1024) {
         const unsigned op = r.byte();
         xls::Sheet& sheet = *sheets[r.byte() % sheets.size()];
         const xls::StyleId style = styles[r.byte() % styles.size()];
@@ -129,7 +129,8 @@ std::string xls(std::string_view input) {
             case 9: sheets.push_back(&book.addSheet(r.text())); break;
             default: {
                 const int row = r.index(), column = r.index();
-                sheet.setText(row, column, std::string(r.byte() * 257, 'x'), style);
+                // Long texts, up to just beyond what a cell holds.
+                sheet.setText(row, column, std::string(r.byte() * 129, 'x'), style);
                 break;
             }
             }

@@ -416,9 +416,11 @@ void Emitter::outerJoins(size_t b, size_t e, const std::vector<std::pair<size_t,
             raise("ORA-01468: a predicate may reference only one outer-joined table");
         byTable[names[0]].push_back(c);
     }
-    for (const auto& [name, conds] : byTable)
+    for (const auto& entry : byTable) {
+        const std::string& name = entry.first;
         if (std::none_of(items.begin(), items.end(), [&](const FromItem& it) { return it.alias == name; }))
             raise(invalidIdentifier(name));
+    }
     bool first = true;
     for (const FromItem& item : items) {
         if (byTable.count(item.alias))
