@@ -6,6 +6,7 @@
 #include "platform/text/Numbers.h"
 #include "pricing/calc/Calculation.h"
 #include "pricing/load/WorksheetLoad.h"
+#include "pricing/rounding/AjustadosArredondados.h"
 #include "pricing/selection/ReferenceSelection.h"
 #include "pricing/selection/RowSelection.h"
 
@@ -88,10 +89,30 @@ void refuseMissing(const std::set<double>& missing, const std::string& what) {
 }
 
 
+// --round STEP [--ending E] [--direction nearest|up|down]; nearest by default.
+std::optional<pricing::RegraArredondamento> parseRounding(const Options& options) {
+    if (!options.has("round")) {
+        for (const char* name : {"ending", "direction"})
+            if (options.has(name))
+                throw UsageError(std::string("--") + name + " goes with --round STEP");
+        return std::nullopt;
+    }
+    const std::string word = options.value("direction", "nearest");
+    const auto direcao = pricing::direcaoDaPalavra(word);
+    if (!direcao)
+        throw UsageError("--direction takes nearest, up or down, not '" + word + "'");
+    try {
+        return pricing::RegraArredondamento::le(options.value("round"), options.value("ending"), *direcao);
+    } catch (const pricing::RegraArredondamentoInvalida& e) {
+        throw UsageError(std::string("--round/--ending: ") + e.what());
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> selectionValuedOptions() {
-    return {"settings", "warehouse", "table", "months", "base", "products", "margin", "prices"};
+    return {"settings", "warehouse", "table", "months", "base", "products", "margin", "prices",
+            "round", "ending", "direction"};
 }
 
 std::vector<std::string> selectionFlags() { return {"all", "recalculate"}; }
@@ -136,6 +157,7 @@ Selection parseSelection(const Options& options) {
     if (options.has("margin"))
         s.margin = wholeOption(options, "margin", 0, -1e6, 1e6);
     s.recalculate = options.has("recalculate");
+    s.arredondamento = parseRounding(options);
     return s;
 }
 
@@ -148,6 +170,8 @@ bool prepareSelection(pricing::PricingContext& ctx, const Selection& s) {
     else
         refuseMissing(changeRowsOf(ctx, s.products, [](pricing::Worksheet& w, double) { w.setFloat(WF::SELECIONA, 1); }),
                       "--products");
+    // Recalculating rounds as the screen's "Recalcular Ajustado" does.
+    ctx.inputs.arredondamento = s.arredondamento;
     if (s.margin) {
         ctx.inputs.edtMargem = static_cast<int>(*s.margin);
         if (!pricing::AplicaMargem(ctx))
@@ -164,6 +188,7 @@ bool prepareSelection(pricing::PricingContext& ctx, const Selection& s) {
                                    [&](pricing::Worksheet& w, double code) { w.setFloat(WF::AJUSTADO, s.prices.at(code)); }),
                       "--prices");
     }
+    pricing::ArredondaAjustados(ctx);
     return true;
 }
 

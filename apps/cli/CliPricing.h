@@ -7,6 +7,7 @@
 #include "data/Messages.h"
 #include "pricing/PricingContext.h"
 #include "pricing/Progress.h"
+#include "pricing/rounding/RegraArredondamento.h"
 
 #include <iostream>
 #include <map>
@@ -72,7 +73,8 @@ bool loadWorksheet(pricing::PricingContext& ctx, const WorksheetLoadOptions& loa
 
 // The worksheet and the rows that apply and preview work on: the load
 // options, then (--all | --products CODES) [--margin P] [--recalculate]
-// [--prices FILE.tsv].
+// [--prices FILE.tsv] [--round STEP [--ending E] [--direction
+// nearest|up|down]].
 struct Selection {
     WorksheetLoadOptions load;
     bool all = false;
@@ -80,6 +82,9 @@ struct Selection {
     std::optional<double> margin;
     bool recalculate = false;
     std::map<double, double> prices;   // CODIGO_PRODUTO -> adjusted price
+    // The rounding rule of the screen's "Arredondamento"; applied to the
+    // adjusted prices of the selected rows once they are priced.
+    std::optional<pricing::RegraArredondamento> arredondamento;
 };
 
 std::vector<std::string> selectionValuedOptions();

@@ -44,5 +44,6 @@ int runApply(const cli::Args& args) {
 
 PREC_COMMAND("apply",
              "apply --settings FILE --warehouse W --table N [--months M] [--base 0|1|2|3] (--all | --products "
-             "CODE,CODE...) [--margin P] [--recalculate] [--prices FILE.tsv] --yes",
+             "CODE,CODE...) [--margin P] [--recalculate] [--prices FILE.tsv] "
+             "[--round STEP [--ending E] [--direction nearest|up|down]] --yes",
              runApply);

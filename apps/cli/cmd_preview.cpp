@@ -75,5 +75,6 @@ int runPreview(const cli::Args& args) {
 
 PREC_COMMAND("preview",
              "preview --settings FILE --warehouse W --table N [--months M] [--base 0|1|2|3] (--all | --products "
-             "CODE,CODE...) [--margin P] [--recalculate] [--prices FILE.tsv] [--threshold PERCENT]",
+             "CODE,CODE...) [--margin P] [--recalculate] [--prices FILE.tsv] "
+             "[--round STEP [--ending E] [--direction nearest|up|down]] [--threshold PERCENT]",
              runPreview);

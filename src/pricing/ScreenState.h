@@ -3,7 +3,10 @@
 // its inputs that the logic reads and writes. The screen copies its widgets
 // into ScreenInputs before calling the logic and back afterwards; the CLI and
 // the tests fill them directly.
+#include "pricing/rounding/RegraArredondamento.h"
+
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +63,9 @@ struct ScreenInputs {
     double DataFinal = 0;
     std::string lblDescAlmoxarifado = std::string(kNenhum);
     std::string lblTabelaPreco = std::string(kNenhum);
+    // "Arredondamento": the rule that an adjusted price taken from the
+    // calculated one goes through; none keeps the calculated price as it is.
+    std::optional<RegraArredondamento> arredondamento;
 
     // The caption of the base choice in force ("" outside the list).
     std::string baseCalculoCaption() const;

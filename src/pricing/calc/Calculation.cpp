@@ -1,5 +1,6 @@
 #include "pricing/calc/Calculation.h"
 
+#include "pricing/rounding/AjustadosArredondados.h"
 #include "pricing/selection/RowSelection.h"
 
 #include <cmath>
@@ -54,7 +55,7 @@ void RecalculaLinha(PricingContext& ctx, bool CopiaCalculado) {
     const double base = ValorBase(ctx, row);
     w.setFloat(WF::CALCULADO, PrecoCalculado(base, w.asFloat(WF::MARGEM)));
     if (CopiaCalculado)
-        w.setValue(WF::AJUSTADO, w.value(WF::CALCULADO));
+        w.setValue(WF::AJUSTADO, AjustadoDoCalculado(ctx, w.value(WF::CALCULADO)));
     w.setFloat(WF::MARGEM_AJUSTADA, MargemAjustada(w.asFloat(WF::AJUSTADO), w.asFloat(WF::BASE_CALCULO)));
 }
 
@@ -100,7 +101,7 @@ bool RecalculaAjustado(PricingContext& ctx) {
     BulkUpdate bulk(ctx.view());
     PercorreSelecionadas(ctx, [&](Worksheet& w) {
         w.edit();
-        w.setValue(WF::AJUSTADO, w.value(WF::CALCULADO));
+        w.setValue(WF::AJUSTADO, AjustadoDoCalculado(ctx, w.value(WF::CALCULADO)));
         w.setFloat(WF::MARGEM_AJUSTADA, MargemAjustada(w.asFloat(WF::AJUSTADO), w.asFloat(WF::BASE_CALCULO)));
         w.post();
         ctx.state.Alteracao = true;

@@ -24,7 +24,8 @@ double MargemAjustada(double ajustado, double baseCalculo);
 int ContaSelecionados(PricingContext& ctx);
 
 // Recalculates the current row, which must be in edit: CALCULADO, then
-// AJUSTADO when `CopiaCalculado`, then MARGEM_AJUSTADA. Sets Alteracao.
+// AJUSTADO when `CopiaCalculado` (the calculated price through the rounding
+// rule in force, if any), then MARGEM_AJUSTADA. Sets Alteracao.
 void RecalculaLinha(PricingContext& ctx, bool CopiaCalculado);
 
 // The worksheet's before-post rule: while Alteracao, RecalculaLinha(false).
@@ -38,7 +39,8 @@ inline void MarcaAlteracao(PricingContext& ctx) { ctx.state.Alteracao = true; }
 // worksheet is empty.
 bool AplicaMargem(PricingContext& ctx);
 
-// "&Recalcular Ajustado": AJUSTADO := CALCULADO on every selected admitted row.
+// "&Recalcular Ajustado": AJUSTADO := CALCULADO on every selected admitted
+// row, through the rounding rule in force, if any.
 bool RecalculaAjustado(PricingContext& ctx);
 
 }  // namespace pricing

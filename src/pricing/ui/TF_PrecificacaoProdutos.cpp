@@ -3,12 +3,14 @@
 #include "common/FormControls.h"
 #include "common/NumEdit.h"
 #include "common/PesquisaGlobal.h"
+#include "data/UserSettings.h"
 #include "data/export/GridExport.h"
 #include "pricing/apply/ApplyPrices.h"
 #include "pricing/calc/Calculation.h"
 #include "pricing/children/FormulaPriceEvaluator.h"
 #include "pricing/history/HistoryCommands.h"
 #include "pricing/load/WorksheetLoad.h"
+#include "pricing/preferences/PreferenciasUsuario.h"
 #include "pricing/selection/ReferenceSelection.h"
 #include "pricing/selection/RowSelection.h"
 #include "pricing/ui/PeriodoEdit.h"
@@ -19,6 +21,7 @@
 #include "pricing/ui/grid/GroupingProxyModel.h"
 #include "pricing/ui/historico/HistoricoGrid.h"
 #include "pricing/ui/preview/ChildPreviewDialog.h"
+#include "pricing/ui/rounding/ArredondamentoEdit.h"
 #include "pricing/ui/planilha/PlanilhaLayout.h"
 #include "pricing/ui/planilha/PlanilhaView.h"
 #include "pricing/worksheet/WorksheetModel.h"
@@ -110,6 +113,12 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(db::Connection& connection, QWi
     buildBottomPanel();
     client->addWidget(pnlSelecaoRomaneios);
     wire();
+
+    preferencias_ = std::make_unique<data::UserSettings>(data::UserSettings::path(),
+                                                         connection.param("User_Name").value_or(""));
+    const PreferenciasUsuario preferencias = lePreferencias(*preferencias_);
+    edtArredondamento->setRegra(preferencias.arredondamento);
+    ctx_->inputs.arredondamento = preferencias.arredondamento;
 }
 
 TF_PrecificacaoProdutos::~TF_PrecificacaoProdutos() {
@@ -195,10 +204,15 @@ void TF_PrecificacaoProdutos::buildPlanilhaPage() {
     g->addWidget(btnRecalcularMargem, 1, 8);
     g->addWidget(btnAplicarPrecos, 0, 9);
     g->addWidget(btnPreVisualizarFilhas, 1, 9);
+    edtArredondamento = new ArredondamentoEdit(panel);
+    auto* lblArredondamento = new QLabel(QStringLiteral("Arredo&ndamento"), panel);
+    lblArredondamento->setBuddy(edtArredondamento);
+    g->addWidget(lblArredondamento, 0, 10, Qt::AlignRight);
+    g->addWidget(edtArredondamento, 0, 11);
     ProgressBar1 = new QProgressBar(panel);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->hide();
-    g->addWidget(ProgressBar1, 2, 0, 1, 10);
+    g->addWidget(ProgressBar1, 2, 0, 1, 12);
     g->setColumnStretch(3, 1);
     page->addWidget(panel);
 
@@ -228,6 +242,9 @@ void TF_PrecificacaoProdutos::buildPlanilhaPage() {
     setTabOrder(btnAplicarMargem, btnRecalcularMargem);
     setTabOrder(btnRecalcularMargem, btnAplicarPrecos);
     setTabOrder(btnAplicarPrecos, btnPreVisualizarFilhas);
+    setTabOrder(btnPreVisualizarFilhas, edtArredondamento->cbPasso);
+    setTabOrder(edtArredondamento->cbPasso, edtArredondamento->edtFinal);
+    setTabOrder(edtArredondamento->edtFinal, edtArredondamento->cbDirecao);
 }
 
 void TF_PrecificacaoProdutos::buildHistoricoPage() {
@@ -330,6 +347,8 @@ void TF_PrecificacaoProdutos::wire() {
     connect(btnDesfazerAtualizacao, &QPushButton::clicked, this,
             &TF_PrecificacaoProdutos::btnDesfazerAtualizacaoClick);
     connect(grdPlanilha, &BandedGrid::currentChanged, this, &TF_PrecificacaoProdutos::viewPlanilhaFocusedItemChanged);
+    connect(edtArredondamento, &ArredondamentoEdit::regraChanged, this,
+            &TF_PrecificacaoProdutos::edtArredondamentoChange);
 }
 
 // ---- inputs ------------------------------------------------------------------
@@ -344,6 +363,7 @@ void TF_PrecificacaoProdutos::readInputs() {
     in.edtMedia = edtMedia->value();
     in.edtMargem = edtMargem->value();
     in.cbAgrupamento = cbAgrupamento->currentIndex();
+    in.arredondamento = edtArredondamento->regra();
     in.Data = Data->dias();
     in.DataFinal = DataFinal->dias();
 }
@@ -513,6 +533,11 @@ void TF_PrecificacaoProdutos::btnPreVisualizarFilhasClick() {
     commitGridEdit();
     readInputs();
     run([this] { PreVisualizarFilhas(*ctx_, *evaluator_, this); });
+}
+
+void TF_PrecificacaoProdutos::edtArredondamentoChange() {
+    readInputs();
+    run([this] { gravaArredondamento(*preferencias_, ctx_->inputs.arredondamento); });
 }
 
 // ---- worksheet grid ---------------------------------------------------------------

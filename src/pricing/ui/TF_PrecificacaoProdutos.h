@@ -26,12 +26,16 @@ class QToolButton;
 namespace common {
 class TNumEdit;
 }
+namespace data {
+class UserSettings;
+}
 namespace pricing::children {
 class ChildPriceEvaluator;
 }
 
 namespace pricing::ui {
 
+class ArredondamentoEdit;
 class BandedGrid;
 class GroupingProxyModel;
 class HistoricoGrid;
@@ -69,6 +73,7 @@ public:
     QSpinBox* edtMedia = nullptr;
     QSpinBox* edtMargem = nullptr;
     QComboBox* cbAgrupamento = nullptr;
+    ArredondamentoEdit* edtArredondamento = nullptr;
     QPushButton* btnAplicarMargem = nullptr;
     QPushButton* btnRecalcularMargem = nullptr;
     QPushButton* btnAplicarPrecos = nullptr;
@@ -112,6 +117,8 @@ public:
     void pcPrincipalChange();
     void btnDesfazerAtualizacaoClick();
     void viewPlanilhaFocusedItemChanged(const QModelIndex& current, const QModelIndex& previous);
+    // The rounding rule changed: remembered for the database user.
+    void edtArredondamentoChange();
 
 protected:
     bool FormKeyPress(QKeyEvent* event) override;
@@ -146,6 +153,8 @@ private:
     std::unique_ptr<ProgressBarProgress> progress_;
     std::unique_ptr<PlanilhaExportSource> exportSource_;
     std::unique_ptr<QtExportFileChooser> fileChooser_;
+    // What this database user keeps from one session to the next.
+    std::unique_ptr<data::UserSettings> preferencias_;
 };
 
 }  // namespace pricing::ui
