@@ -55,7 +55,7 @@ inline std::unique_ptr<data::TGlobal_Library> connect(const std::filesystem::pat
     data::HostSettings host = data::parseHostSettings(text.str());
     host.serverName = folder.string();
     auto library = std::make_unique<data::TGlobal_Library>();
-    library->setRolePassword(data::ModuleSettings::loadFile((folder / "modulo.conf").string()).rolePassword);
+    library->useSettings(data::ModuleSettings::loadFile((folder / "modulo.conf").string()));
     library->Connect(host);
     return library;
 }

@@ -60,6 +60,9 @@ private:
         void commit() override { inner_->commit(); }
         void rollback() override { inner_->rollback(); }
         bool inTransaction() const override { return inner_->inTransaction(); }
+        void savepoint(const std::string& name) override { inner_->savepoint(name); }
+        void rollbackToSavepoint(const std::string& name) override { inner_->rollbackToSavepoint(name); }
+        void releaseSavepoint(const std::string& name) override { inner_->releaseSavepoint(name); }
     private:
         std::unique_ptr<db::Session> inner_;
         std::atomic<long>& writes_;

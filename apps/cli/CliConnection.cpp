@@ -31,7 +31,7 @@ data::TGlobal_Library& connect(const std::string& settingsFile) {
         library = std::make_unique<data::TGlobal_Library>();
         data::Global_Library = library.get();
     }
-    library->setRolePassword(data::ModuleSettings::loadFile(moduleSettings).rolePassword);
+    library->useSettings(data::ModuleSettings::loadFile(moduleSettings));
     library->Connect(settings);
     return *library;
 }

@@ -23,7 +23,7 @@ public:
     // `confirm` answers every confirmation; `yesOption`: the command has
     // --yes to choose that, and the answer line says so.
     explicit PricingMessages(bool confirm, bool yesOption = true) : confirm_(confirm), yesOption_(yesOption) {}
-    bool show(data::MessageKind kind, const std::string& text, const std::string&) override {
+    bool present(data::MessageKind kind, const std::string& text, const std::string&) override {
         static const char* const kinds[] = {"warning", "information", "confirmation", "error"};
         std::string line = text;
         for (char& c : line)

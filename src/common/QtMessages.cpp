@@ -5,7 +5,7 @@
 
 namespace common {
 
-bool QtMessages::show(data::MessageKind kind, const std::string& text, const std::string& title) {
+bool QtMessages::present(data::MessageKind kind, const std::string& text, const std::string& title) {
     QMessageBox box(parent_);
     box.setText(QString::fromStdString(text));
     box.setWindowTitle(title.empty() ? QApplication::applicationDisplayName() : QString::fromStdString(title));

@@ -10,7 +10,7 @@ namespace common {
 class QtMessages : public data::Messages {
 public:
     explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
-    bool show(data::MessageKind kind, const std::string& text, const std::string& title = {}) override;
+    bool present(data::MessageKind kind, const std::string& text, const std::string& title) override;
 
     // The application-wide instance (no parent), used by the general error display.
     static QtMessages& instance();

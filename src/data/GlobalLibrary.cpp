@@ -8,7 +8,8 @@ namespace data {
 
 TGlobal_Library* Global_Library = nullptr;
 
-TGlobal_Library::TGlobal_Library() : rolePassword_(ModuleSettings::load().rolePassword) {
+TGlobal_Library::TGlobal_Library() {
+    useSettings(ModuleSettings::load());
     DBXConnection.setParam("DriverID", "Ora");
     SQLconectionThreads.setParam("DriverID", "Ora");
     DBXConnection.afterConnect = [this](db::Connection& c) {
@@ -21,6 +22,11 @@ TGlobal_Library::TGlobal_Library() : rolePassword_(ModuleSettings::load().rolePa
 TGlobal_Library::~TGlobal_Library() {
     DBXConnection.close();
     SQLconectionThreads.close();
+}
+
+void TGlobal_Library::useSettings(const ModuleSettings& settings) {
+    rolePassword_ = settings.rolePassword;
+    DBXConnection.commitPolicy = settings.commitPolicy();
 }
 
 void TGlobal_Library::FormCreate() { SQLconectionThreads.close(); }

@@ -3,6 +3,7 @@
 // through which every statement of the module runs, its connection setup, the
 // second connection that stays closed, and the notification log.
 #include "data/HostSettings.h"
+#include "data/ModuleSettings.h"
 #include "platform/db/Connection.h"
 
 #include <string>
@@ -34,6 +35,9 @@ public:
 
     // The role password in force; read from the module settings at creation.
     void setRolePassword(std::string password) { rolePassword_ = std::move(password); }
+    // The module settings in force (role password, commit policy of
+    // DBXConnection); those of ModuleSettings::load() at creation.
+    void useSettings(const ModuleSettings& settings);
 
 private:
     void FormCreate();

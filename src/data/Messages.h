@@ -2,6 +2,7 @@
 // Modal messages reach the user through this one interface: the screens
 // show message boxes, the CLI prints them and answers from its options, and
 // tests script the answers.
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -18,13 +19,36 @@ class Messages {
 public:
     virtual ~Messages() = default;
     // Shows one modal message; `title` empty means the application's title.
-    // Returns true when the user answered Yes (Confirmation) or OK.
-    virtual bool show(MessageKind kind, const std::string& text, const std::string& title = {}) = 0;
+    // Returns true when the user answered Yes (Confirmation) or OK. Runs the
+    // actions of the BeforeMessages scopes of this thread first.
+    bool show(MessageKind kind, const std::string& text, const std::string& title = {});
 
     void warning(const std::string& text, const std::string& title = {}) { show(MessageKind::Warning, text, title); }
     void information(const std::string& text, const std::string& title = {}) { show(MessageKind::Information, text, title); }
     void error(const std::string& text, const std::string& title = {}) { show(MessageKind::Error, text, title); }
     bool confirm(const std::string& text, const std::string& title = {}) { return show(MessageKind::Confirmation, text, title); }
+
+protected:
+    // How the implementation shows the message (see show).
+    virtual bool present(MessageKind kind, const std::string& text, const std::string& title) = 0;
+};
+
+// While it lives, `action` runs on this thread before any message is shown,
+// whichever Messages shows it (innermost scope first): an operation lets go
+// of what it holds on the database, a commit group's locks, before the user
+// reads. An exception from `action` reaches the caller of show instead of
+// the message.
+class BeforeMessages {
+public:
+    explicit BeforeMessages(std::function<void()> action);
+    ~BeforeMessages();
+    BeforeMessages(const BeforeMessages&) = delete;
+    BeforeMessages& operator=(const BeforeMessages&) = delete;
+
+private:
+    friend class Messages;
+    std::function<void()> action_;
+    BeforeMessages* outer_;
 };
 
 // A user error of a command: the message was already decided by the logic and

@@ -12,6 +12,16 @@
 
 namespace data {
 
+namespace {
+// "1", "S", "SIM", "Y", "YES" or "TRUE", in any case.
+bool isOn(const std::string& value) {
+    for (const char* on : {"1", "S", "SIM", "Y", "YES", "TRUE"})
+        if (strcasecmp(value.c_str(), on) == 0)
+            return true;
+    return false;
+}
+}  // namespace
+
 std::string ModuleSettings::path() {
     if (const char* env = std::getenv("PRECIFICACAO_MODULE_SETTINGS"); env && *env)
         return env;
@@ -32,12 +42,20 @@ ModuleSettings ModuleSettings::loadFile(const std::string& file) {
         const size_t eq = line.find('=');
         if (eq == std::string::npos)
             continue;
-        if (strcasecmp(text::trim(line.substr(0, eq)).c_str(), "ROLE PASSWORD") == 0) {
-            s.rolePassword = text::trim(line.substr(eq + 1));
-            break;
-        }
+        const std::string name = text::trim(line.substr(0, eq));
+        const std::string value = text::trim(line.substr(eq + 1));
+        if (strcasecmp(name.c_str(), "ROLE PASSWORD") == 0)
+            s.rolePassword = value;
+        else if (strcasecmp(name.c_str(), "COMMIT PER BLOCK") == 0)
+            s.commitPerBlock = isOn(value);
     }
     return s;
+}
+
+db::CommitPolicy ModuleSettings::commitPolicy() const {
+    db::CommitPolicy policy;
+    policy.grouped = !commitPerBlock;
+    return policy;
 }
 
 void checkRolePassword(const std::string& password) {

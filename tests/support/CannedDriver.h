@@ -49,6 +49,9 @@ private:
         void commit() override {}
         void rollback() override {}
         bool inTransaction() const override { return false; }
+        void savepoint(const std::string&) override {}
+        void rollbackToSavepoint(const std::string&) override {}
+        void releaseSavepoint(const std::string&) override {}
     private:
         std::shared_ptr<CannedResult> r_;
     };

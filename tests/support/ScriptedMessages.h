@@ -17,7 +17,7 @@ struct ShownMessage {
 
 class ScriptedMessages : public data::Messages {
 public:
-    bool show(data::MessageKind kind, const std::string& text, const std::string& title) override {
+    bool present(data::MessageKind kind, const std::string& text, const std::string& title) override {
         shown.push_back({kind, text, title});
         if (kind != data::MessageKind::Confirmation)
             return true;

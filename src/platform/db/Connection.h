@@ -2,8 +2,10 @@
 // A database connection: named parameters (names matched without regard to
 // case), open with an after-connect hook, close; the session that statements
 // run on; the type-mapping rules applied to every result column; an explicit
-// transaction guard. A connection and its statements are used by one thread
-// at a time; a thread that works on its own opens its own connection.
+// transaction guard; the policy of commit groups. A connection and its
+// statements are used by one thread at a time; a thread that works on its
+// own opens its own connection.
+#include "platform/db/CommitPolicy.h"
 #include "platform/db/Driver.h"
 
 #include <functional>
@@ -37,6 +39,10 @@ public:
 
     // The open session; throws DbError when the connection is closed.
     Session& session();
+
+    // How the long operations that write on this connection commit
+    // (CommitGroup.h); the module's settings choose it.
+    CommitPolicy commitPolicy;
 
     // The connection's delivered type for a column the driver reports.
     static FieldType mappedType(const ColumnInfo& driverColumn);

@@ -53,12 +53,25 @@ public:
     // `rowsAffected` when given.
     virtual std::unique_ptr<Cursor> run(const std::string& sql, const BindList& binds,
                                         std::int64_t* rowsAffected = nullptr) = 0;
-    // Explicit transaction: until commit or rollback, nothing is committed on
-    // its own. Used only by features that must be able to write nothing.
+    // Explicit transaction, used by features that must be able to write
+    // nothing and by commit groups (CommitGroup.h). Until commit() or
+    // rollback(), nothing is committed on its own: the COMMIT that ends a
+    // PL/SQL block, and COMMIT or ROLLBACK sent as statements, do not end it
+    // (a driver for a server that would commit them keeps them from doing
+    // so); a failing statement or block undoes only its own work.
     virtual void beginTransaction() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+
+    // Savepoints inside the explicit transaction; `name` is an identifier
+    // (letters, digits and '_'). rollbackToSavepoint undoes what was done
+    // since the savepoint and keeps it set; releaseSavepoint forgets it,
+    // keeping the work. When the transaction was lost (the server ended it
+    // on an error) rollbackToSavepoint ends it and raises an error.
+    virtual void savepoint(const std::string& name) = 0;
+    virtual void rollbackToSavepoint(const std::string& name) = 0;
+    virtual void releaseSavepoint(const std::string& name) = 0;
 };
 
 // Connection parameters, names kept as given (lookups ignore case).

@@ -41,6 +41,9 @@ public:
     void commit() override { if (inner_) inner_->commit(); else inTransaction_ = false; }
     void rollback() override { if (inner_) inner_->rollback(); else inTransaction_ = false; }
     bool inTransaction() const override { return inner_ ? inner_->inTransaction() : inTransaction_; }
+    void savepoint(const std::string& name) override { if (inner_) inner_->savepoint(name); }
+    void rollbackToSavepoint(const std::string& name) override { if (inner_) inner_->rollbackToSavepoint(name); }
+    void releaseSavepoint(const std::string& name) override { if (inner_) inner_->releaseSavepoint(name); }
 
 private:
     std::shared_ptr<RecordingDriver> owner_;

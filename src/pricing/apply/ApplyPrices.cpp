@@ -1,6 +1,7 @@
 #include "pricing/apply/ApplyPrices.h"
 
 #include "data/DbHelpers.h"
+#include "pricing/OperationCommits.h"
 #include "pricing/apply/ApplyStatements.h"
 #include "pricing/calc/Calculation.h"
 #include "pricing/children/ScreenRepricing.h"
@@ -61,6 +62,8 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
     ctx.state.vAtualizouFilha = false;
     {
         BulkUpdate bulk(ctx.view());
+        OperationCommits commits(ctx.connection);
+        db::CommitGroup& group = commits.group();
         const double idHistorico = data::ProximoSequencial(ctx.connection, "KALDO_VEN.SQ_HISTORICO_PRECIFICACAO");
         if (aplicacao)
             aplicacao->idHistorico = idHistorico;
@@ -70,7 +73,7 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
             cabecalho.paramByName("ID_HISTORICO_PRECIFICACAO").setFloat(idHistorico);
             cabecalho.paramByName("SEQUENCIAL_TABELA_PRECO").setFloat(ctx.state.vSequencialTabelaPreco);
             cabecalho.paramByName("ATUALIZOU_FILHA").setInteger(0);
-            cabecalho.execSQL();
+            group.unit([&] { cabecalho.execSQL(); });
         }
 
         // One block per row, prepared once and rebound.
@@ -89,18 +92,19 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
             linha.paramByName("MARGEM").setFloat(w.asFloat(WF::MARGEM));
             linha.paramByName("PRECO_CALCULADO").setFloat(w.asFloat(WF::CALCULADO));
             linha.paramByName("PRECO_AJUSTADO").setFloat(w.asFloat(WF::AJUSTADO));
-            linha.execSQL();
+            group.unit([&] { linha.execSQL(); });
         });
 
         children::AtualizaTabelasFilhas(ctx, evaluator, db::Value::number(ctx.state.vSequencialTabelaPreco),
-                                        &progress);
+                                        &progress, group);
 
         if (ctx.state.vAtualizouFilha) {
             db::Statement marca(ctx.connection);
             marca.setLines(apply::historyFlagBlock());
             marca.paramByName("ID_HISTORICO_PRECIFICACAO").setFloat(idHistorico);
-            marca.execSQL();
+            group.unit([&] { marca.execSQL(); });
         }
+        commits.finish();
     }
     ctx.state.Alteracao = false;
     ctx.messages.information("Atualização concluída com sucesso!");

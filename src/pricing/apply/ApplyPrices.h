@@ -15,8 +15,9 @@ struct AplicacaoPrecos {
 };
 
 // The command. Refusals and the declined confirmation show their messages
-// and write nothing (false). Each applied row commits its price and its
-// history row together; a failure part-way leaves what was written, keeps
+// and write nothing (false). Each applied row writes its price and its
+// history row together, as one unit of the connection's commit group
+// (OperationCommits.h); a failure part-way leaves what was written, keeps
 // Alteracao, shows no success message and reaches the caller. Child tables
 // that fail are reported one by one and the command still succeeds (true).
 // `aplicacao`, when given, receives the history key as soon as it is taken.

@@ -5,8 +5,9 @@
 
 namespace pricing::children {
 
-ExecutingChildWriteSink::ExecutingChildWriteSink(db::Connection& connection, data::Messages& messages)
-    : connection_(connection), messages_(messages) {}
+ExecutingChildWriteSink::ExecutingChildWriteSink(db::Connection& connection, data::Messages& messages,
+                                                 db::CommitGroup& group)
+    : connection_(connection), messages_(messages), group_(group) {}
 
 ExecutingChildWriteSink::~ExecutingChildWriteSink() = default;
 
@@ -19,9 +20,11 @@ db::Statement& ExecutingChildWriteSink::statement(ChildStatement which) {
     return *q;
 }
 
+void ExecutingChildWriteSink::beginChildTable(const db::Value&) { group_.commit(); }
+
 void ExecutingChildWriteSink::rowDecided(const ChildItemRow&, double, const std::vector<ChildWrite>& writes,
                                          AdjustmentState& state) {
-    for (const ChildWrite& w : writes) {
+    const auto execute = [&](const ChildWrite& w) {
         db::Statement& q = statement(w.statement);
         if (w.kind == ChildWriteKind::AdjustmentHeader) {
             state.vid_ajuste_preco = data::ProximoSequencial(connection_, "KALDO_VEN.SQ_AJUSTE_PRECO");
@@ -32,7 +35,18 @@ void ExecutingChildWriteSink::rowDecided(const ChildItemRow&, double, const std:
         for (const auto& [name, value] : w.binds)
             q.paramByName(name).setValue(value);
         q.execSQL();
+    };
+    // The header comes first when the product opens one.
+    auto w = writes.begin();
+    if (w != writes.end() && w->kind == ChildWriteKind::AdjustmentHeader) {
+        group_.unit([&] { execute(*w); });
+        ++w;
     }
+    if (w != writes.end())
+        group_.unit([&] {
+            for (auto product = w; product != writes.end(); ++product)
+                execute(*product);
+        });
 }
 
 void ExecutingChildWriteSink::childTableFailed(const std::string& message) {

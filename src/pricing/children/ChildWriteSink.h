@@ -1,6 +1,7 @@
 #pragma once
 // Where the decisions of a child-table repricing go. The repricing executes
 // them (ExecutingChildWriteSink); a preview collects them instead.
+#include "platform/db/CommitGroup.h"
 #include "pricing/children/ChildItemDecision.h"
 
 #include <map>
@@ -35,17 +36,22 @@ public:
     virtual void childTableLeftAlone(const db::Value&, const std::string&) {}
 };
 
-// Executes every write at once on the connection, each committed by itself
-// (the blocks carry their COMMIT, the deletion is committed by the
-// connection's automatic commit). Each statement is prepared on first use and
-// rebound for every later write of the operation. A failure is shown as an
-// error box.
+// Executes every write at once on the connection, in the operation's commit
+// group: a child table's adjustment header is one unit, the other writes of
+// one product (adjustment item, insertion or update, deletion) another, so a
+// product's writes are kept all or none. With the group off each write
+// commits by itself (the blocks carry their COMMIT, the deletion is
+// committed by the connection's automatic commit). Each statement is
+// prepared on first use and rebound for every later write of the operation.
+// A failure is shown as an error box.
 class ExecutingChildWriteSink final : public ChildWriteSink {
 public:
-    ExecutingChildWriteSink(db::Connection& connection, data::Messages& messages);
+    ExecutingChildWriteSink(db::Connection& connection, data::Messages& messages, db::CommitGroup& group);
     ~ExecutingChildWriteSink() override;
 
-    void beginChildTable(const db::Value&) override {}
+    // Commits the group before the child table's statement is read, so that
+    // no lock is held while it is.
+    void beginChildTable(const db::Value&) override;
     void rowDecided(const ChildItemRow& row, double valor, const std::vector<ChildWrite>& writes,
                     AdjustmentState& state) override;
     void childTableFailed(const std::string& message) override;
@@ -55,6 +61,7 @@ private:
 
     db::Connection& connection_;
     data::Messages& messages_;
+    db::CommitGroup& group_;
     std::map<ChildStatement, std::unique_ptr<db::Statement>> statements_;
 };
 

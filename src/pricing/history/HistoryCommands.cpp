@@ -1,5 +1,6 @@
 #include "pricing/history/HistoryCommands.h"
 
+#include "pricing/OperationCommits.h"
 #include "pricing/children/ScreenRepricing.h"
 #include "pricing/history/HistoryStatements.h"
 
@@ -78,6 +79,7 @@ bool btnDesfazerAtualizacaoClick(PricingContext& ctx, HistoryList& list, History
     view.collapseAll();
     {
         HistoryWalk walk(list);
+        OperationCommits commits(ctx.connection);
         for (int entry : view.admittedEntries()) {
             if (!marcada(list, entry))
                 continue;
@@ -86,10 +88,11 @@ bool btnDesfazerAtualizacaoClick(PricingContext& ctx, HistoryList& list, History
                 db::Statement desfaz(ctx.connection);
                 desfaz.setLines(desfazerLines());
                 desfaz.paramByName("ID_HISTORICO_PRECIFICACAO").setFloat(current.ID_HISTORICO_PRECIFICACAO.asDouble());
-                desfaz.execSQL();
+                commits.group().unit([&] { desfaz.execSQL(); });
             }
-            children::AtualizaTabelasFilhas(ctx, evaluator, current.SEQUENCIAL_TABELA_PRECO, nullptr);
+            children::AtualizaTabelasFilhas(ctx, evaluator, current.SEQUENCIAL_TABELA_PRECO, nullptr, commits.group());
         }
+        commits.finish();
     }
     LocalizaHistorico(ctx, list, view);
     return true;

@@ -19,7 +19,7 @@ int ContaHistoricosSelecionados(HistoryList& list, HistoryView& view);
 
 // "&Desfazer Atualização": with exactly one marked entry and the user's
 // confirmation, restores the entry's previous prices and deletes it in one
-// committed block, reprices the child tables of its reference table again
+// block (one unit of the commit group), reprices the child tables of its reference table again
 // (undo form: no progress), and lists the period again. Returns whether the
 // undo ran. A failing block changes nothing and its error reaches the caller
 // with the lists unchanged.

@@ -10,7 +10,7 @@ namespace {
 // Keeps the last error instead of showing it.
 class KeptMessages final : public data::Messages {
 public:
-    bool show(data::MessageKind kind, const std::string& text, const std::string&) override {
+    bool present(data::MessageKind kind, const std::string& text, const std::string&) override {
         if (kind == data::MessageKind::Error)
             last = text;
         return false;

@@ -9,9 +9,11 @@
 #include "platform/hostdb/engine/ResultColumns.h"
 #include "platform/text/Numbers.h"
 
+#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <strings.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -19,7 +21,10 @@ namespace hostdb {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
+// How long a session waits for the write lock before it gives up, and how
+// often it looks again meanwhile.
+constexpr auto kBusyTimeout = std::chrono::seconds(10);
+constexpr auto kBusyRetry = std::chrono::milliseconds(1);
 // Each owner file is read through a memory map of up to this size, so reading
 // a page costs no system call and no copy into the page cache of SQLite.
 constexpr long long kMapBytes = 1LL << 30;
@@ -162,6 +167,7 @@ HostSession::HostSession(const db::ParamList& params) {
     state_.folder = folder;
     state_.user = user;
     state_.clockOffsetDays = system_->clockOffsetDays();
+    turn_ = std::make_unique<WriterTurn>(folder);
     openConnection();
     registerSession(state_);
     published_ = {state_.roleEnabled, state_.nlsSet, state_.empresa};
@@ -186,7 +192,7 @@ void HostSession::openConnection() {
     db_ = sql::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                     "ORA-12560: TNS:protocol adapter error");
     sqlite3* db = db_.get();
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, &HostSession::busy, this);
     // "x" names a column, never a text, as on the host's server.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     InternalScope internal(internal_);
@@ -353,7 +359,19 @@ std::int64_t HostSession::execute(sqlite3_stmt* stmt, const dialect::Translation
     return sqlite3_changes64(db_.get());
 }
 
-void HostSession::control(const char* sqlText) {
+int HostSession::busy(void* session, int retries) {
+    auto* self = static_cast<HostSession*>(session);
+    const auto now = std::chrono::steady_clock::now();
+    if (retries == 0)
+        self->busySince_ = now;
+    else if (now - self->busySince_ >= kBusyTimeout)
+        return 0;
+    self->turn_->waiting();
+    std::this_thread::sleep_for(kBusyRetry);
+    return 1;
+}
+
+void HostSession::control(const std::string& sqlText) {
     auto& slot = controls_[sqlText];
     if (!slot)
         slot = sql::prepare(db_.get(), sqlText, SQLITE_PREPARE_PERSISTENT);
@@ -366,6 +384,8 @@ std::int64_t HostSession::runBlock(Compiled& c, const db::BindList& binds) {
     // the client its COMMIT does not commit: the client's commit() does.
     const bool own = !explicitTransaction_;
     const char* begin = c.command.writes ? "BEGIN IMMEDIATE" : "BEGIN";
+    if (own && c.command.writes)
+        letWaitersGoFirst();
     control(own ? begin : "SAVEPOINT ORA_BLOCK");
     try {
         std::vector<LoopFrame> frames;
@@ -407,6 +427,8 @@ std::int64_t HostSession::runSteps(Compiled& c, const std::vector<dialect::Block
         case Kind::Commit:
             if (own) {
                 control("COMMIT");
+                if (writes)
+                    letWaitersGoFirst();
                 control(writes ? "BEGIN IMMEDIATE" : "BEGIN");
             }
             break;
@@ -470,10 +492,13 @@ std::unique_ptr<db::Cursor> HostSession::run(const std::string& sqlText, const d
             switch (c.command.kind) {
             case dialect::CommandKind::Sql: {
                 sqlite3_stmt* stmt = prepared(c, c.command.sql);
-                if (c.command.sql.kind == dialect::StatementKind::Query)
+                if (c.command.sql.kind == dialect::StatementKind::Query) {
                     cursor = std::make_unique<MaterializedCursor>(query(stmt, c.command.sql, binds, {}));
-                else
+                } else {
+                    if (!explicitTransaction_)
+                        letWaitersGoFirst();
                     changed = execute(stmt, c.command.sql, binds, {});
+                }
                 break;
             }
             case dialect::CommandKind::Block:
@@ -511,20 +536,82 @@ void HostSession::publishIfChanged() {
 void HostSession::beginTransaction() {
     if (explicitTransaction_)
         raise("ORA-01453: SET TRANSACTION must be first statement of transaction");
+    letWaitersGoFirst();
     control("BEGIN IMMEDIATE");
     explicitTransaction_ = true;
 }
 
 void HostSession::commit() {
-    if (explicitTransaction_ && !sqlite3_get_autocommit(db_.get()))
-        control("COMMIT");
+    const bool pending = explicitTransaction_ && !sqlite3_get_autocommit(db_.get());
     explicitTransaction_ = false;
+    if (!pending)
+        return;
+    try {
+        control("COMMIT");
+    } catch (...) {
+        // A commit that failed leaves no transaction behind: the next one
+        // must not find this one still open.
+        try {
+            if (!sqlite3_get_autocommit(db_.get()))
+                control("ROLLBACK");
+        } catch (const std::exception&) {
+            // The commit's own error is the one to report.
+        }
+        throw;
+    }
 }
 
 void HostSession::rollback() {
     explicitTransaction_ = false;
     if (!sqlite3_get_autocommit(db_.get()))
         control("ROLLBACK");
+}
+
+namespace {
+
+// A client's savepoint name, checked before it goes into a control statement.
+const std::string& savepointName(const std::string& name) {
+    bool ok = !name.empty() && std::isalpha(static_cast<unsigned char>(name[0]));
+    for (char c : name)
+        ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    if (!ok)
+        raise(invalidIdentifier(name));
+    return name;
+}
+
+std::string savepointInvalid(const std::string& name) {
+    return "ORA-01086: savepoint '" + name + "' never established in this session or is invalid";
+}
+
+}  // namespace
+
+void HostSession::savepoint(const std::string& name) {
+    if (!explicitTransaction_ || sqlite3_get_autocommit(db_.get()))
+        unsupported("SAVEPOINT outside an explicit transaction");
+    control("SAVEPOINT " + savepointName(name));
+}
+
+void HostSession::rollbackToSavepoint(const std::string& name) {
+    savepointName(name);
+    if (explicitTransaction_ && sqlite3_get_autocommit(db_.get())) {
+        // SQLite ended the transaction by itself (a failure it cannot undo
+        // part of): nothing of it is left.
+        explicitTransaction_ = false;
+        raise(savepointInvalid(name));
+    }
+    try {
+        control("ROLLBACK TO " + name);
+    } catch (const std::exception&) {
+        rollback();
+        raise(savepointInvalid(name));
+    }
+}
+
+void HostSession::releaseSavepoint(const std::string& name) {
+    savepointName(name);
+    if (!explicitTransaction_ || sqlite3_get_autocommit(db_.get()))
+        raise(savepointInvalid(name));
+    control("RELEASE " + name);
 }
 
 double HostSession::nextValue(const std::string& sequence) {

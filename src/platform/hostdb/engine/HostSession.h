@@ -12,13 +12,20 @@
 // COMMIT does not commit either, it stays part of that transaction, and a
 // failing block undoes only its own work (a savepoint); COMMIT and ROLLBACK
 // sent as statements are ignored there, only commit() and rollback() end it.
+// The client's savepoints live inside that transaction.
+//
+// Waiting for the write lock: the session retries every millisecond for up
+// to ten seconds, announcing that it waits, and before it takes the lock
+// itself it lets an announced waiter go first (WriterTurn.h).
 #include "platform/db/Driver.h"
 #include "platform/hostdb/SessionState.h"
 #include "platform/hostdb/dialect/Command.h"
 #include "platform/hostdb/dialect/OracleFunctions.h"
 #include "platform/hostdb/engine/Sqlite.h"
 #include "platform/hostdb/engine/SystemDb.h"
+#include "platform/hostdb/engine/WriterTurn.h"
 
+#include <chrono>
 #include <list>
 #include <map>
 #include <memory>
@@ -40,6 +47,9 @@ public:
     void commit() override;
     void rollback() override;
     bool inTransaction() const override { return explicitTransaction_; }
+    void savepoint(const std::string& name) override;
+    void rollbackToSavepoint(const std::string& name) override;
+    void releaseSavepoint(const std::string& name) override;
 
     // Rows of a query, as the cursor and the FOR loops see them.
     struct ResultSet {
@@ -79,11 +89,16 @@ private:
     std::int64_t runSteps(Compiled& c, const std::vector<dialect::BlockStep>& steps, const db::BindList& binds,
                           std::vector<LoopFrame>& frames, bool writes);
     void setRole(const dialect::SetRoleRequest& request);
-    void control(const char* sql);
+    void control(const std::string& sql);
+    // Before a write transaction begins: the turn at the write lock.
+    void letWaitersGoFirst() { turn_->letWaitersGoFirst(); }
+    static int busy(void* session, int retries);
     void publishIfChanged();
 
     SessionState state_;
     std::unique_ptr<SystemDb> system_;
+    std::unique_ptr<WriterTurn> turn_;
+    std::chrono::steady_clock::time_point busySince_{};
     sql::DbHandle db_;
     int internal_ = 0;
     std::string denial_;
