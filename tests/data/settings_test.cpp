@@ -55,6 +55,28 @@ TEST(ModuleSettings, ReadsTheRolePasswordLine) {
     EXPECT_EQ(data::ModuleSettings::loadFile(dir.file("absent.conf")).rolePassword, "");
 }
 
+TEST(ModuleSettings, CommitPerBlockLineChoosesTheCommitPolicy) {
+    struct Case {
+        const char* text;
+        bool grouped;
+    } cases[] = {
+        {"ROLE PASSWORD=ABC123\n", true},
+        {"COMMIT PER BLOCK=1\nROLE PASSWORD=ABC123\n", false},
+        {"ROLE PASSWORD=ABC123\r\n commit per block = sim \r\n", false},
+        {"COMMIT PER BLOCK=0\nROLE PASSWORD=ABC123\n", true},
+        {"COMMIT PER BLOCK=\nROLE PASSWORD=ABC123\n", true},
+    };
+    testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(dir.file("m.conf"), std::ios::trunc) << c.text;
+        const auto settings = data::ModuleSettings::loadFile(dir.file("m.conf"));
+        EXPECT_EQ(settings.rolePassword, "ABC123");
+        EXPECT_EQ(settings.commitPolicy().grouped, c.grouped);
+    }
+    EXPECT_TRUE(data::ModuleSettings::loadFile(dir.file("absent.conf")).commitPolicy().grouped);
+}
+
 TEST(RolePassword, OnlyAPlainIdentifierIsAccepted) {
     EXPECT_NO_THROW(data::checkRolePassword("K7QWERTYUIOPASDFGHJKLZXCVBNM1"));
     for (const char* bad : {"", "1ABC", "ABC DEF", "ABC;DROP", "A'B", "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345"}) {

@@ -65,8 +65,8 @@ db::Value ApplyFixture::price(double tabela, const Product& product) {
     return itemColumn(tabela, product, "PRECO");
 }
 
-std::unique_ptr<pricing::PricingContext> ApplyFixture::context() {
-    auto ctx = std::make_unique<pricing::PricingContext>(conn(), messages_);
+std::unique_ptr<pricing::PricingContext> ApplyFixture::context(data::Messages* messages) {
+    auto ctx = std::make_unique<pricing::PricingContext>(conn(), messages ? *messages : messages_);
     ctx->state.vEmpresaAlmoxarifado = kEmpresa;
     ctx->state.vSequencialTabelaPreco = t_.ref;
     ctx->state.vFormulaValida = true;

@@ -383,10 +383,12 @@ std::int64_t HostSession::runBlock(Compiled& c, const db::BindList& binds) {
     // since its start or its last COMMIT. Inside an explicit transaction of
     // the client its COMMIT does not commit: the client's commit() does.
     const bool own = !explicitTransaction_;
-    const char* begin = c.command.writes ? "BEGIN IMMEDIATE" : "BEGIN";
-    if (own && c.command.writes)
-        letWaitersGoFirst();
-    control(own ? begin : "SAVEPOINT ORA_BLOCK");
+    if (!own)
+        control("SAVEPOINT ORA_BLOCK");
+    else if (c.command.writes)
+        beginWrite();
+    else
+        control("BEGIN");
     try {
         std::vector<LoopFrame> frames;
         const std::int64_t changed = runSteps(c, c.command.block, binds, frames, c.command.writes);
@@ -428,14 +430,18 @@ std::int64_t HostSession::runSteps(Compiled& c, const std::vector<dialect::Block
             if (own) {
                 control("COMMIT");
                 if (writes)
-                    letWaitersGoFirst();
-                control(writes ? "BEGIN IMMEDIATE" : "BEGIN");
+                    beginWrite();
+                else
+                    control("BEGIN");
             }
             break;
         case Kind::Rollback:
             if (own) {
                 control("ROLLBACK");
-                control(writes ? "BEGIN IMMEDIATE" : "BEGIN");
+                if (writes)
+                    beginWrite();
+                else
+                    control("BEGIN");
             } else {
                 control("ROLLBACK TO ORA_BLOCK");
             }
@@ -495,9 +501,12 @@ std::unique_ptr<db::Cursor> HostSession::run(const std::string& sqlText, const d
                 if (c.command.sql.kind == dialect::StatementKind::Query) {
                     cursor = std::make_unique<MaterializedCursor>(query(stmt, c.command.sql, binds, {}));
                 } else {
-                    if (!explicitTransaction_)
-                        letWaitersGoFirst();
+                    const bool own = !explicitTransaction_;
+                    if (own)
+                        turn_->letWaitersGoFirst();
                     changed = execute(stmt, c.command.sql, binds, {});
+                    if (own)
+                        turn_->tookTheLock();
                 }
                 break;
             }
@@ -536,9 +545,14 @@ void HostSession::publishIfChanged() {
 void HostSession::beginTransaction() {
     if (explicitTransaction_)
         raise("ORA-01453: SET TRANSACTION must be first statement of transaction");
-    letWaitersGoFirst();
-    control("BEGIN IMMEDIATE");
+    beginWrite();
     explicitTransaction_ = true;
+}
+
+void HostSession::beginWrite() {
+    turn_->letWaitersGoFirst();
+    control("BEGIN IMMEDIATE");
+    turn_->tookTheLock();
 }
 
 void HostSession::commit() {

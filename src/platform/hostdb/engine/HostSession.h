@@ -90,8 +90,9 @@ private:
                           std::vector<LoopFrame>& frames, bool writes);
     void setRole(const dialect::SetRoleRequest& request);
     void control(const std::string& sql);
-    // Before a write transaction begins: the turn at the write lock.
-    void letWaitersGoFirst() { turn_->letWaitersGoFirst(); }
+    // Begins a write transaction (BEGIN IMMEDIATE), taking the write lock in
+    // its turn (WriterTurn.h).
+    void beginWrite();
     static int busy(void* session, int retries);
     void publishIfChanged();
 

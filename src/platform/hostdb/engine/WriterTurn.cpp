@@ -15,9 +15,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// An announcement older than this is no longer a waiter (a waiter renews it
-// at every retry, about each millisecond).
-constexpr auto kFresh = 5ms;
+// An announcement older than this is no longer a waiter: a waiter renews it
+// at every retry, about each millisecond, when it gets the processor.
+constexpr auto kFresh = 50ms;
 // The longest a session lets others go first before it takes the lock.
 constexpr auto kMostYield = 250ms;
 constexpr auto kStep = 500us;
@@ -62,6 +62,15 @@ void WriterTurn::waiting() {
         return;
     shared_->waiter.store(token_, std::memory_order_relaxed);
     shared_->lastWaitNs.store(nowNs(), std::memory_order_release);
+}
+
+void WriterTurn::tookTheLock() {
+    if (!shared_ || shared_->waiter.load(std::memory_order_relaxed) != token_)
+        return;
+    std::int64_t last = shared_->lastWaitNs.load(std::memory_order_relaxed);
+    // Withdrawn only when no other waiter announced since.
+    if (shared_->waiter.load(std::memory_order_relaxed) == token_)
+        shared_->lastWaitNs.compare_exchange_strong(last, 0, std::memory_order_release);
 }
 
 void WriterTurn::letWaitersGoFirst() {

@@ -8,7 +8,8 @@
 // up. On the host's server a waiting writer is queued; here a waiting session
 // announces itself in a small file of the folder that every session maps,
 // and a session about to take the lock lets a recent announcer go first.
-// A waiter that died stops announcing, so nobody waits for it for long.
+// A waiter withdraws when it has the lock; one that died stops announcing,
+// so nobody waits for it for long.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -30,6 +31,9 @@ public:
     // the last few milliseconds that it waits, gives it time to take the lock
     // first (a bounded time, so a stuck waiter holds nobody up for long).
     void letWaitersGoFirst();
+    // This session holds the write lock: its announcement, when it is the
+    // last one, is withdrawn, so that nobody waits for it any longer.
+    void tookTheLock();
 
 private:
     struct Shared {
