@@ -4,6 +4,7 @@
 // first priced items, each selected and 5% dearer.
 #include "platform/db/Statement.h"
 #include "pricing/PricingContext.h"
+#include "pricing/load/WorksheetLoad.h"
 #include "pricing/worksheet/Worksheet.h"
 
 #include <array>
@@ -33,7 +34,10 @@ inline AppliedTable prepareApplication(db::Connection& conn, pricing::PricingCon
     ctx.state.vEmpresaAlmoxarifado = q.fieldByName("CODIGO_EMPRESA").asFloat();
     ctx.state.vSequencialTabelaPreco = table.sequencial;
     ctx.state.vFormulaValida = true;
-    ctx.inputs.edtNumeroTabela.setValue(q.fieldByName("NUMERO_TABELA").asFloat());
+    ctx.state.vNumeroTabela = q.fieldByName("NUMERO_TABELA").asFloat();
+    ctx.inputs.edtNumeroTabela.setValue(ctx.state.vNumeroTabela);
+    // Filled below as a load of this table would fill it.
+    pricing::MarcaPlanilhaCarregada(ctx);
 
     q.setText("SELECT SEQUENCIAL_ITEM_PRECO, PRECO FROM KALDO_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :T "
               "AND PRECO > 0 ORDER BY SEQUENCIAL_ITEM_PRECO");

@@ -75,9 +75,9 @@ private:
 class TimedEvaluator : public pricing::children::ChildPriceEvaluator {
 public:
     explicit TimedEvaluator(pricing::children::ChildPriceEvaluator& inner) : inner_(inner) {}
-    double evaluate(db::Statement& q) override {
+    double evaluate(db::Statement& q, data::Messages& messages) override {
         const auto t0 = Clock::now();
-        const double v = inner_.evaluate(q);
+        const double v = inner_.evaluate(q, messages);
         spent += Clock::now() - t0;
         ++evaluations;
         return v;
@@ -125,7 +125,7 @@ void BM_ApplyPrices(benchmark::State& state) {
     for (q.first(); !q.eof(); q.next())
         keys.push_back(q.field(0).asFloat());
 
-    pricing::children::FormulaPriceEvaluator formulas(messages);
+    pricing::children::FormulaPriceEvaluator formulas;
     TimedEvaluator evaluator(formulas);
     TimedProgress progress;
     Clock::duration applyTime{}, boundTime{}, hotBoundTime{}, sequenceTime{};

@@ -40,7 +40,7 @@ void BM_PreviewNextToApplication(benchmark::State& state) {
     // 10,000 priced items of the reference table with the most children, each 5% dearer.
     const benchsupport::AppliedTable table = benchsupport::prepareApplication(conn, ctx, kRows);
 
-    pricing::children::FormulaPriceEvaluator evaluator(messages);
+    pricing::children::FormulaPriceEvaluator evaluator;
     Clock::duration previewTime{}, applyTime{};
     long previewed = 0;
     for (auto _ : state) {

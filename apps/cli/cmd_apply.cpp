@@ -22,7 +22,7 @@ int runApply(const cli::Args& args) {
     if (!cli::prepareSelection(ctx, selection))
         return 1;
 
-    pricing::children::FormulaPriceEvaluator evaluator(messages);
+    pricing::children::FormulaPriceEvaluator evaluator;
     cli::StderrProgress progress;
     pricing::AplicacaoPrecos aplicacao;
     const auto printKey = [&] {

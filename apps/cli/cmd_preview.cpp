@@ -63,7 +63,7 @@ int runPreview(const cli::Args& args) {
     if (!cli::prepareSelection(ctx, selection))
         return 1;
 
-    pricing::children::FormulaPriceEvaluator evaluator(messages);
+    pricing::children::FormulaPriceEvaluator evaluator;
     const auto previa = pricing::PreVisualizaFilhas(ctx, evaluator, threshold);
     if (!previa)
         return 1;

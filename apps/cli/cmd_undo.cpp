@@ -1,5 +1,6 @@
 // precificacao undo: undoes one application of prices as "&Desfazer
-// Atualização" does, on a screen opened with its defaults.
+// Atualização" does; the child tables follow the switches of the company
+// that owns the entry's table, or of --warehouse's company.
 #include "CliConnection.h"
 #include "CliPricing.h"
 #include "Command.h"
@@ -10,13 +11,14 @@
 #include "pricing/selection/ReferenceSelection.h"
 
 #include <iostream>
+#include <optional>
 
 namespace {
 
 namespace history = pricing::history;
 
 int runUndo(const cli::Args& args) {
-    cli::Options options(args, {"settings", "entry"}, {"yes"});
+    cli::Options options(args, {"settings", "entry", "warehouse"}, {"yes"});
     if (!options.positional().empty())
         throw cli::UsageError("unexpected argument '" + options.positional()[0] + "'");
     const auto entry = text::parseNumberInvariant(options.required("entry"));
@@ -26,9 +28,17 @@ int runUndo(const cli::Args& args) {
     data::TGlobal_Library& library = cli::connect(options.required("settings"));
     cli::PricingMessages messages(options.has("yes"));
     pricing::PricingContext ctx(library.DBXConnection, messages);
-    // The screen as it opens: its default warehouse gives the company whose
-    // switches the repricing follows.
-    pricing::FormShow(ctx);
+    // The child tables follow the switches of the company that owns the
+    // entry's table, or of the warehouse's company when one is named.
+    std::optional<double> empresa;
+    if (options.has("warehouse")) {
+        ctx.inputs.edtAlmoxarifado.setText(options.value("warehouse"));
+        if (ctx.inputs.edtAlmoxarifado.value == 0)
+            throw cli::UsageError("--warehouse takes a warehouse code, not '" + options.value("warehouse") + "'");
+        if (!pricing::edtAlmoxarifadoExit(ctx))
+            return 1;
+        empresa = ctx.state.vEmpresaAlmoxarifado;
+    }
 
     const auto day = history::DataDoHistorico(library.DBXConnection, *entry);
     if (!day) {
@@ -51,8 +61,8 @@ int runUndo(const cli::Args& args) {
                   << " is not listed (its reference table no longer exists)\n";
         return 1;
     }
-    pricing::children::FormulaPriceEvaluator evaluator(messages);
-    if (!history::btnDesfazerAtualizacaoClick(ctx, list, view, evaluator))
+    pricing::children::FormulaPriceEvaluator evaluator;
+    if (!history::btnDesfazerAtualizacaoClick(ctx, list, view, evaluator, empresa))
         return 1;
     std::cout << "undone\t" << text::formatNumberInvariant(*entry) << "\n";
     return 0;
@@ -60,4 +70,4 @@ int runUndo(const cli::Args& args) {
 
 }  // namespace
 
-PREC_COMMAND("undo", "undo --settings FILE --entry ID --yes", runUndo);
+PREC_COMMAND("undo", "undo --settings FILE --entry ID [--warehouse W] --yes", runUndo);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace data {
 
@@ -49,6 +50,41 @@ private:
     friend class Messages;
     std::function<void()> action_;
     BeforeMessages* outer_;
+};
+
+// Keeps the messages shown through it until `release` shows them, in order,
+// through `target`: for work that must not leave a user's message waiting
+// while it holds the server's write lock. A confirmation needs its answer at
+// once and goes to `target` straight away.
+class HeldMessages final : public Messages {
+public:
+    explicit HeldMessages(Messages& target) : target_(target) {}
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+
+    // Shows the kept messages and forgets them.
+    void release() {
+        std::vector<Held> held;
+        held.swap(held_);
+        for (const Held& m : held)
+            target_.show(m.kind, m.text, m.title);
+    }
+
+protected:
+    bool present(MessageKind kind, const std::string& text, const std::string& title) override {
+        if (kind == MessageKind::Confirmation)
+            return target_.show(kind, text, title);
+        held_.push_back({kind, text, title});
+        return true;
+    }
+
+private:
+    struct Held {
+        MessageKind kind;
+        std::string text, title;
+    };
+    Messages& target_;
+    std::vector<Held> held_;
 };
 
 // A user error of a command: the message was already decided by the logic and

@@ -12,11 +12,25 @@
 
 namespace pricing {
 
+// The reference table and company a worksheet was loaded with, and the
+// table's number and description as they were shown then.
+struct PlanilhaCarregada {
+    double sequencialTabelaPreco = 0;
+    double empresa = 0;
+    double numeroTabela = 0;
+    std::string descricaoTabela;
+};
+
 struct ScreenState {
     // Company of the chosen warehouse; scopes every company statement of the screen.
     double vEmpresaAlmoxarifado = 0;
     // SEQUENCIAL_TABELA_PRECO of the chosen reference table; 0 for none.
     double vSequencialTabelaPreco = 0;
+    // NUMERO_TABELA of that table, read when it was chosen; 0 for none.
+    double vNumeroTabela = 0;
+    // What the worksheet holds; applying and previewing act on it, not on
+    // what the fields name now.
+    PlanilhaCarregada vPlanilhaCarregada;
     // The worksheet was edited or recalculated since it was loaded.
     bool Alteracao = false;
     // The reference table's formulas are marked valid.

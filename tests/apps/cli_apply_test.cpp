@@ -112,4 +112,30 @@ TEST_F(CliApply, ApplicationAndUndoLeaveCancelledAndNotFollowingChildTablesAsThe
     EXPECT_EQ(contentOf(12, 30), before);
 }
 
+// Company 2 keeps the products a child table has and its base lacks
+// (EXCLUI_PRODUTO_BASE 0); company 1, the default company of the settings,
+// deletes them. Undoing an application to company 2's table follows company
+// 2 unless a warehouse names another company.
+TEST_F(CliApply, UndoFollowsTheCompanyOfTheEntrysTableUnlessAWarehouseNamesAnother) {
+    const std::string childOnly =
+        "SELECT COUNT(*) FROM KALDO_VEN.ITEM_PRECO C JOIN KALDO_VEN.TABELA_PRECO T "
+        "ON T.SEQUENCIAL_TABELA_PRECO = C.SEQUENCIAL_TABELA_PRECO WHERE T.CODIGO_EMPRESA = 2 "
+        "AND T.SEQUENCIAL_TABELA_BASE IS NOT NULL AND NOT EXISTS (SELECT 1 FROM KALDO_VEN.ITEM_PRECO B "
+        "WHERE B.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_BASE AND B.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO)";
+    const struct {
+        const char* warehouse;
+        bool deleted;
+    } cases[] = {{"", false}, {" --warehouse 1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warehouse);
+        const CliRun applied = cli("apply --warehouse 10 --table 1 --products 100075,100078 --margin 10 --recalculate --yes");
+        ASSERT_EQ(applied.status, 0) << applied.err;
+        const std::string before = sql(childOnly);
+        ASSERT_NE(before, "COUNT(*)\n0\n") << "company 2's application keeps them";
+        const CliRun undone = cli("undo --entry " + entryOf(applied) + c.warehouse + " --yes");
+        ASSERT_EQ(undone.status, 0) << undone.err;
+        EXPECT_EQ(sql(childOnly), c.deleted ? "COUNT(*)\n0\n" : before);
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "data/DbHelpers.h"
 #include "platform/hostdb/HostDriver.h"
+#include "pricing/load/WorksheetLoad.h"
 #include "support/DemoConnection.h"
 
 #include <sqlite3.h>
@@ -69,9 +70,12 @@ std::unique_ptr<pricing::PricingContext> ApplyFixture::context(data::Messages* m
     auto ctx = std::make_unique<pricing::PricingContext>(conn(), messages ? *messages : messages_);
     ctx->state.vEmpresaAlmoxarifado = kEmpresa;
     ctx->state.vSequencialTabelaPreco = t_.ref;
+    ctx->state.vNumeroTabela = 9100;
     ctx->state.vFormulaValida = true;
     ctx->inputs.edtNumeroTabela.setText("9100");
     ctx->inputs.lblTabelaPreco = "TABELA TESTE";
+    // The tests fill the worksheet themselves, as a load of this table would.
+    pricing::MarcaPlanilhaCarregada(*ctx);
     return ctx;
 }
 

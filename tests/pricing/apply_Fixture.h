@@ -60,7 +60,8 @@ public:
     db::Value itemColumn(double sequencialTabela, const Product& product, const std::string& column);
 
     // The pricing context of a screen on the reference table (company
-    // kEmpresa, formulas valid), with the fixture's messages or `messages`.
+    // kEmpresa, formulas valid) whose worksheet was loaded for it, with the
+    // fixture's messages or `messages`.
     std::unique_ptr<pricing::PricingContext> context(data::Messages* messages = nullptr);
 
     // A trigger on the server's own item table, as a DBA could have put

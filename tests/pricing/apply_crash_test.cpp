@@ -5,6 +5,7 @@
 #include "data/DbHelpers.h"
 #include "pricing/apply/ApplyPrices.h"
 #include "pricing/children/FormulaPriceEvaluator.h"
+#include "pricing/load/WorksheetLoad.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -60,6 +61,7 @@ public:
             connect();
             auto ctx = context();
             ctx->state.vSequencialTabelaPreco = big_;
+            pricing::MarcaPlanilhaCarregada(*ctx);
             for (int i = 0; i < kRows; ++i) {
                 std::array<db::Value, pricing::kWorksheetFieldCount> v;
                 v[pricing::index(WF::SELECIONA)] = num(1);
@@ -68,7 +70,7 @@ public:
                 v[pricing::index(WF::AJUSTADO)] = num(newPrice(i));
                 ctx->MemPlanilha.appendRow(v);
             }
-            pricing::children::FormulaPriceEvaluator evaluator(messages_);
+            pricing::children::FormulaPriceEvaluator evaluator;
             pricing::NoProgress progress;
             status = pricing::btnAplicarPrecosClick(*ctx, evaluator, progress) ? 0 : 4;
         } catch (...) {

@@ -4,6 +4,7 @@
 #include "apply_Fixture.h"
 
 #include "pricing/apply/ApplyPrices.h"
+#include "pricing/selection/ReferenceSelection.h"
 #include "pricing/children/FormulaPriceEvaluator.h"
 #include "data/DbHelpers.h"
 #include "platform/text/Numbers.h"
@@ -23,7 +24,7 @@ struct NullProgress : pricing::Progress {
 
 class ApplyPrices : public ApplyFixture {
 public:
-    ApplyPrices() : ctx_(context()), evaluator_(messages_) {}
+    ApplyPrices() : ctx_(context()) {}
 
     // A worksheet row for item i of the reference table.
     void addRow(int i, double ajustado, bool selected = true) {
@@ -161,6 +162,72 @@ const Refusal kRefusals[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyRefusals, testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// After the load the user names another table or company: the worksheet
+// still holds the loaded table's rows, so nothing is applied until it is
+// loaded again.
+struct FieldsChange {
+    const char* name;
+    std::function<void(pricing::PricingContext&)> change;
+};
+
+class ApplyAfterFieldsChange : public ApplyPrices, public testing::WithParamInterface<FieldsChange> {};
+
+TEST_P(ApplyAfterFieldsChange, IsRefusedAndWritesNothing) {
+    addRow(0, 12);
+    GetParam().change(*ctx_);
+    messages_.shown.clear();
+    const double histories = count("HISTORICO_PRECIFICACAO"), adjustments = count("AJUSTE_PRECO");
+    EXPECT_FALSE(apply());
+    EXPECT_EQ(texts(data::MessageKind::Warning),
+              std::vector<std::string>{"A planilha foi carregada para a tabela 9100 - TABELA TESTE. Localize novamente "
+                                       "antes de aplicar preços."});
+    EXPECT_TRUE(texts(data::MessageKind::Confirmation).empty());
+    EXPECT_EQ(count("HISTORICO_PRECIFICACAO"), histories);
+    EXPECT_EQ(count("AJUSTE_PRECO"), adjustments);
+    EXPECT_DOUBLE_EQ(price(t_.ref, t_.p[0]).asDouble(), 10);
+    EXPECT_DOUBLE_EQ(price(t_.grandchild, t_.p[0]).asDouble(), 1) << "c1's children are not repriced either";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApplyAfterFieldsChange,
+    testing::Values(
+        FieldsChange{"AnotherTableChosen",
+                     [](pricing::PricingContext& ctx) {
+                         ctx.inputs.edtAlmoxarifado.setText("1");
+                         ctx.inputs.edtNumeroTabela.setText("9101");
+                         ASSERT_TRUE(pricing::edtNumeroTabelaExit(ctx));
+                     }},
+        FieldsChange{"AnotherTableTypedNotYetLeft",
+                     [](pricing::PricingContext& ctx) { ctx.inputs.edtNumeroTabela.setText("9101"); }},
+        FieldsChange{"WarehouseOfAnotherCompany",
+                     [](pricing::PricingContext& ctx) {
+                         ctx.inputs.edtAlmoxarifado.setText("10");
+                         ASSERT_TRUE(pricing::edtAlmoxarifadoExit(ctx));
+                         ASSERT_EQ(ctx.state.vEmpresaAlmoxarifado, 2);
+                     }},
+        FieldsChange{"TableNotFound",
+                     [](pricing::PricingContext& ctx) {
+                         ctx.inputs.edtAlmoxarifado.setText("1");
+                         ctx.inputs.edtNumeroTabela.setText("9199");
+                         EXPECT_FALSE(pricing::edtNumeroTabelaExit(ctx));
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ApplyPrices, TheLoadedTableChosenAgainIsApplied) {
+    addRow(0, 12);
+    ctx_->inputs.edtAlmoxarifado.setText("1");
+    ctx_->inputs.edtNumeroTabela.setText("9101");
+    ASSERT_TRUE(pricing::edtNumeroTabelaExit(*ctx_));
+    ctx_->inputs.edtNumeroTabela.setText("9100");
+    ASSERT_TRUE(pricing::edtNumeroTabelaExit(*ctx_));
+    pricing::AplicacaoPrecos aplicacao;
+    ASSERT_TRUE(apply(&aplicacao));
+    EXPECT_DOUBLE_EQ(price(t_.ref, t_.p[0]).asDouble(), 12);
+    EXPECT_EQ(scalar(conn(), "SELECT SEQUENCIAL_TABELA_PRECO FROM KALDO_VEN.HISTORICO_PRECIFICACAO "
+                             "WHERE ID_HISTORICO_PRECIFICACAO = :H", {{"H", num(aplicacao.idHistorico)}}),
+              num(t_.ref));
+}
 
 TEST_F(ApplyPrices, UnselectedZeroDoesNotBlock) {
     addRow(0, 12);

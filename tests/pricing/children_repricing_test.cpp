@@ -27,8 +27,9 @@ class ChildRepricing : public ApplyFixture {
 protected:
     bool reprice(pricing::Progress* progress = nullptr) {
         auto ctx = context();
-        pricing::children::FormulaPriceEvaluator evaluator(messages_);
-        return pricing::children::AtualizaTabelasFilhas(*ctx, evaluator, num(t_.ref), progress);
+        pricing::children::FormulaPriceEvaluator evaluator;
+        return pricing::children::AtualizaTabelasFilhas(*ctx, evaluator, pricing::children::TabelaDaPlanilha(*ctx),
+                                                        progress);
     }
 
     // Adjustment items of the latest header of a child table, by product.
@@ -55,8 +56,8 @@ protected:
     // The repricing of ref's children with a collecting sink (undo form);
     // returns vAtualizouFilha.
     bool collect(pricing::children::CollectingChildWriteSink& collected) {
-        pricing::children::FormulaPriceEvaluator evaluator(messages_);
-        pricing::children::RepricingContext repricing{conn(), evaluator, collected, kEmpresa, ""};
+        pricing::children::FormulaPriceEvaluator evaluator;
+        pricing::children::RepricingContext repricing{conn(), evaluator, messages_, collected, kEmpresa, ""};
         bool atualizou = false;
         double tabela = 0, ajuste = 0;
         pricing::children::RepricingState state{atualizou, tabela, ajuste};

@@ -9,6 +9,7 @@
 
 
 #include <cmath>
+#include <optional>
 
 using namespace applytest;
 using WF = pricing::WorksheetField;
@@ -32,7 +33,7 @@ public:
 
 class History : public ApplyFixture {
 public:
-    History() : ctx_(context()), evaluator_(messages_), list_(conn()), view_(list_) {
+    History() : ctx_(context()), list_(conn()), view_(list_) {
         today_ = std::floor(data::DataServidor(conn()));
         ctx_->inputs.Data = today_;
         ctx_->inputs.DataFinal = today_;
@@ -246,6 +247,31 @@ TEST_F(History, ApplicationAndUndoLeaveCancelledAndNotFollowingChildTablesAsThey
     EXPECT_DOUBLE_EQ(price(t_.c1, t_.p[0]).asDouble(), 11);
     EXPECT_EQ(contentOf(t_.c2), c2);
     EXPECT_EQ(contentOf(t_.c3), c3);
+}
+
+// The undo reprices the entry's children with the switches of the company
+// that owns its table, whatever company the screen is on, unless it is given
+// one. Company 99 neither inserts nor deletes; company 1 does both.
+TEST_F(History, UndoFollowsTheSwitchesOfTheEntrysCompanyUnlessGivenOne) {
+    struct Case {
+        const char* name;
+        std::optional<double> empresa;
+        bool switchesOn;
+    } cases[] = {{"owner", std::nullopt, false}, {"given company 1", 1.0, true}};
+    setSwitches(0, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double id = applyPrices(2, 2);
+        ASSERT_DOUBLE_EQ(price(t_.c1, t_.p[5]).asDouble(), 7) << "kept by company 99's application";
+        ASSERT_TRUE(price(t_.c1, t_.p[2]).isNull()) << "not inserted by company 99's application";
+        // The screen has since moved to a warehouse of company 1.
+        ctx_->state.vEmpresaAlmoxarifado = 1;
+        history::LocalizaHistorico(*ctx_, list_, view_);
+        list_.setMark(entryOf(id), true);
+        ASSERT_TRUE(history::btnDesfazerAtualizacaoClick(*ctx_, list_, view_, evaluator_, c.empresa));
+        EXPECT_EQ(price(t_.c1, t_.p[5]).isNull(), c.switchesOn) << "p5, which ref lacks, deleted";
+        EXPECT_EQ(!price(t_.c1, t_.p[2]).isNull(), c.switchesOn) << "p2, which c1 lacks, inserted";
+    }
 }
 
 TEST_F(History, UndoOfOlderEntryRestoresItsPricesOverNewerOnes) {

@@ -84,8 +84,16 @@ TEST_F(WorksheetLoadTest, AdjustmentsAreDiscardedOnlyAfterYes) {
 }
 
 TEST_F(WorksheetLoadTest, BindsTheResolvedCompanyAndTableNotTheTypedNumber) {
+    ctx().state.vNumeroTabela = 7;
+    ctx().inputs.lblTabelaPreco = "Tabela Sete";
     ctx().inputs.edtNumeroTabela.setText("99");   // typed, never resolved
     ASSERT_TRUE(CarregaPlanilha(ctx()));
+    // The worksheet holds the resolved table: that is what applying acts on.
+    const PlanilhaCarregada& carregada = ctx().state.vPlanilhaCarregada;
+    EXPECT_EQ(carregada.sequencialTabelaPreco, 31);
+    EXPECT_EQ(carregada.empresa, 4);
+    EXPECT_EQ(carregada.numeroTabela, 7);
+    EXPECT_EQ(carregada.descricaoTabela, "Tabela Sete");
     const auto statements = p.recorder->statements();
     ASSERT_EQ(statements.size(), 1u);
     const db::RecordedStatement& s = statements[0];
@@ -113,6 +121,7 @@ TEST_F(WorksheetLoadTest, AServerErrorLeavesTheWorksheetEmptyAndAlteracaoAsItWas
     }
     EXPECT_TRUE(ctx().MemPlanilha.isEmpty());
     EXPECT_TRUE(ctx().state.Alteracao);
+    EXPECT_EQ(ctx().state.vPlanilhaCarregada.sequencialTabelaPreco, 0) << "nothing was loaded";
     EXPECT_FALSE(p.view().waitText().has_value());
     EXPECT_EQ(p.view().suspendDepth(), 0);
 }

@@ -115,8 +115,9 @@ void compare(const Worksheet& w, const std::vector<ExpectedRow>& expected, int b
         expectNear(w, r, WF::AJUSTADO, e.calculado, "AJUSTADO");
         // Untouched, a row's adjusted price is its current price to the four
         // places the server stores: applying it writes that price again.
-        if (e.base && *e.base != 0 && e.valorReferencia)
+        if (e.base && *e.base != 0 && e.valorReferencia) {
             EXPECT_EQ(serverRound(w.asFloat(r, WF::AJUSTADO), 4), *e.valorReferencia) << "AJUSTADO to four places";
+        }
         expectNear(w, r, WF::MARGEM_AJUSTADA, e.margemAjustada, "MARGEM_AJUSTADA");
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/text/Numbers.h"
 #include "pricing/preview/ChildTablesPreview.h"
 #include "pricing/preview/FormulaCheck.h"
+#include "pricing/selection/ReferenceSelection.h"
 
 #include <sqlite3.h>
 
@@ -62,7 +63,7 @@ std::map<std::string, std::vector<std::string>> dumpDatabase(const std::string& 
 
 class Preview : public ApplyFixture {
 public:
-    Preview() : ctx_(context()), evaluator_(messages_) {}
+    Preview() : ctx_(context()) {}
 
     void addRow(int i, double ajustado, bool selected = true) {
         std::array<db::Value, pricing::kWorksheetFieldCount> v;
@@ -285,6 +286,71 @@ TEST_F(Preview, ThresholdMarksAndCost) {
         }
     }
     EXPECT_EQ(seen, 3);
+}
+
+TEST_F(Preview, AnotherTableInTheFieldsIsRefused) {
+    addRow(0, 12);
+    ctx_->inputs.edtAlmoxarifado.setText("1");
+    ctx_->inputs.edtNumeroTabela.setText("9101");
+    ASSERT_TRUE(pricing::edtNumeroTabelaExit(*ctx_));
+    const auto before = dumpDatabase(demo_.settings.folder);
+    EXPECT_FALSE(preview());
+    EXPECT_EQ(messages_.texts(data::MessageKind::Warning),
+              std::vector<std::string>{"A planilha foi carregada para a tabela 9100 - TABELA TESTE. Localize novamente "
+                                       "antes de aplicar preços."});
+    EXPECT_EQ(dumpDatabase(demo_.settings.folder), before);
+}
+
+// Whether another connection could start writing now: the server's write
+// lock is free.
+bool writeLockFree(const std::string& folder) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open((folder + "/KALDO_VEN.db").c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 0);
+    const bool free = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (free)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return free;
+}
+
+// Records, with every message, whether the write lock was free while it was shown.
+class LockWatchingMessages final : public data::Messages {
+public:
+    explicit LockWatchingMessages(std::string folder) : folder_(std::move(folder)) {}
+    struct Shown {
+        data::MessageKind kind;
+        std::string text;
+        bool lockFree;
+    };
+    std::vector<Shown> shown;
+
+protected:
+    bool present(data::MessageKind kind, const std::string& text, const std::string&) override {
+        shown.push_back({kind, text, writeLockFree(folder_)});
+        return true;
+    }
+
+private:
+    std::string folder_;
+};
+
+TEST_F(Preview, ARefusedFormulaIsShownOnlyAfterTheRollback) {
+    exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET FORMULA = 'preco_base * * 2' WHERE SEQUENCIAL_TABELA_PRECO = :T",
+         {{"T", num(t_.c2)}});
+    LockWatchingMessages watching(demo_.settings.folder);
+    ctx_ = context(&watching);
+    addRow(0, 12);
+    ASSERT_TRUE(writeLockFree(demo_.settings.folder));
+
+    const auto previa = preview();
+    ASSERT_TRUE(previa);
+    ASSERT_EQ(watching.shown.size(), 1u) << "the refusal of c2's formula for its first product";
+    EXPECT_EQ(watching.shown[0].kind, data::MessageKind::Error);
+    EXPECT_EQ(watching.shown[0].text.rfind("Falha no preço do produto de código ", 0), 0u) << watching.shown[0].text;
+    EXPECT_NE(watching.shown[0].text.find(" da tabela 9102 -> "), std::string::npos) << watching.shown[0].text;
+    EXPECT_TRUE(watching.shown[0].lockFree) << "shown while the preview held the write lock";
+    EXPECT_EQ(table(*previa, "9102").falhas, 1);
 }
 
 struct RefusalCase {

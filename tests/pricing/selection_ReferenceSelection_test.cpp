@@ -229,6 +229,7 @@ TEST_F(ReferenceSelectionDemo, TablesOfTheWarehouseCompany) {
     ctx.inputs.edtNumeroTabela.setValue((*plain)[0].asDouble());
     EXPECT_TRUE(edtNumeroTabelaExit(ctx));
     EXPECT_EQ(ctx.state.vSequencialTabelaPreco, (*plain)[1].asDouble());
+    EXPECT_EQ(ctx.state.vNumeroTabela, (*plain)[0].asDouble());
     EXPECT_EQ(ctx.inputs.lblTabelaPreco, (*plain)[2].asText());
     EXPECT_TRUE(ctx.state.vFormulaValida);
     EXPECT_TRUE(ctx.Q_TabelaPreco.active());
@@ -249,6 +250,7 @@ TEST_F(ReferenceSelectionDemo, TablesOfTheWarehouseCompany) {
     EXPECT_EQ(messages.shown[0].text, "A tabela selecionada contém erros nas fórmulas.\nVerifique as fórmulas da Tabela \"" +
                                           number + " - " + (*invalid)[2].asText() + "\".");
     EXPECT_EQ(ctx.state.vSequencialTabelaPreco, 0);
+    EXPECT_EQ(ctx.state.vNumeroTabela, 0);
     EXPECT_FALSE(ctx.state.vFormulaValida);
     EXPECT_EQ(ctx.inputs.lblTabelaPreco, "");
     EXPECT_EQ(ctx.defaultView().focused(), ScreenInput::NumeroTabela);

@@ -104,7 +104,7 @@ protected:
     data::TGlobal_Library library_;
     testsupport::ScriptedMessages messages_;
     std::unique_ptr<pricing::PricingContext> ctx_;
-    pricing::children::FormulaPriceEvaluator evaluator_{messages_};
+    pricing::children::FormulaPriceEvaluator evaluator_;
     ScriptedChooser chooser_;
     std::unique_ptr<pricing::ui::ChildPreviewDialog> dialog_;
 };

@@ -1,10 +1,12 @@
 #include "pricing/apply/ApplyPrices.h"
 
 #include "data/DbHelpers.h"
+#include "platform/text/Numbers.h"
 #include "pricing/OperationCommits.h"
 #include "pricing/apply/ApplyStatements.h"
 #include "pricing/calc/Calculation.h"
 #include "pricing/children/ScreenRepricing.h"
+#include "pricing/load/WorksheetLoad.h"
 #include "pricing/selection/ReferenceSelection.h"
 #include "pricing/selection/RowSelection.h"
 
@@ -14,8 +16,10 @@ using WF = WorksheetField;
 
 namespace {
 
-std::string tabelaEntreAspas(const PricingContext& ctx) {
-    return "\"" + ctx.inputs.edtNumeroTabela.text + " - " + ctx.inputs.lblTabelaPreco + "\"";
+// The worksheet's table as the confirmation names it: "<number> - <description>".
+std::string tabelaCarregada(const PricingContext& ctx) {
+    const PlanilhaCarregada& carregada = ctx.state.vPlanilhaCarregada;
+    return text::formatNumberInvariant(carregada.numeroTabela) + " - " + carregada.descricaoTabela;
 }
 
 }  // namespace
@@ -34,6 +38,8 @@ bool ExisteAjustadoInvalido(PricingContext& ctx) {
 
 bool VerificaAplicacao(PricingContext& ctx) {
     if (ctx.MemPlanilha.isEmpty())
+        return false;
+    if (!VerificaPlanilhaCarregada(ctx))
         return false;
     if (!ctx.state.vFormulaValida) {
         ctx.messages.warning(MensagemFormulasInvalidas(ctx.inputs.edtNumeroTabela.text, ctx.inputs.lblTabelaPreco));
@@ -55,9 +61,10 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
                            AplicacaoPrecos* aplicacao) {
     if (!VerificaAplicacao(ctx))
         return false;
-    if (!ctx.messages.confirm("Confirma a atualização do Preço Ajustado dos Produtos selecionados na Tabela "
-                              + tabelaEntreAspas(ctx) + " e tabelas filhas?"))
+    if (!ctx.messages.confirm("Confirma a atualização do Preço Ajustado dos Produtos selecionados na Tabela \""
+                              + tabelaCarregada(ctx) + "\" e tabelas filhas?"))
         return false;
+    const children::TabelaReprecificada tabela = children::TabelaDaPlanilha(ctx);
 
     ctx.state.vAtualizouFilha = false;
     {
@@ -71,7 +78,7 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
             db::Statement cabecalho(ctx.connection);
             cabecalho.setLines(apply::historyHeaderBlock());
             cabecalho.paramByName("ID_HISTORICO_PRECIFICACAO").setFloat(idHistorico);
-            cabecalho.paramByName("SEQUENCIAL_TABELA_PRECO").setFloat(ctx.state.vSequencialTabelaPreco);
+            cabecalho.paramByName("SEQUENCIAL_TABELA_PRECO").setValue(tabela.sequencialTabelaPreco);
             cabecalho.paramByName("ATUALIZOU_FILHA").setInteger(0);
             group.unit([&] { cabecalho.execSQL(); });
         }
@@ -95,8 +102,7 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
             group.unit([&] { linha.execSQL(); });
         });
 
-        children::AtualizaTabelasFilhas(ctx, evaluator, db::Value::number(ctx.state.vSequencialTabelaPreco),
-                                        &progress, group);
+        children::AtualizaTabelasFilhas(ctx, evaluator, tabela, &progress, group);
 
         if (ctx.state.vAtualizouFilha) {
             db::Statement marca(ctx.connection);

@@ -14,9 +14,10 @@ struct AplicacaoPrecos {
     double idHistorico = 0;
 };
 
-// The command. Refusals and the declined confirmation show their messages
-// and write nothing (false). Each applied row writes its price and its
-// history row together, as one unit of the connection's commit group
+// The command, on the table and company the worksheet was loaded with.
+// Refusals and the declined confirmation show their messages and write
+// nothing (false). Each applied row writes its price and its history row
+// together, as one unit of the connection's commit group
 // (OperationCommits.h); a failure part-way leaves what was written, keeps
 // Alteracao, shows no success message and reaches the caller. Child tables
 // that fail are reported one by one and the command still succeeds (true).
@@ -25,8 +26,10 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
                            AplicacaoPrecos* aplicacao = nullptr);
 
 // The command's refusals before its confirmation, in order, each shown with
-// its message: an empty worksheet (silently), formulas not valid, no row
-// selected, an adjusted price not greater than zero. True when none applies.
+// its message: an empty worksheet (silently), fields that name another table
+// or company than the worksheet's (VerificaPlanilhaCarregada), formulas not
+// valid, no row selected, an adjusted price not greater than zero. True when
+// none applies.
 bool VerificaAplicacao(PricingContext& ctx);
 
 // True when a selected admitted row has an AJUSTADO that is not greater than

@@ -36,7 +36,7 @@ void repriceChildTable(RepricingContext& context, RepricingState& state, const C
         }
     } publish{state, adjustment};
     for (qAtualizaPreco.first(); !qAtualizaPreco.eof(); qAtualizaPreco.next()) {
-        const double valor = context.evaluator.evaluate(qAtualizaPreco);
+        const double valor = context.evaluator.evaluate(qAtualizaPreco, context.messages);
         reader.read(row);
         AtualizaItemTabelaFilha(row, valor, switches, context.tipoPrecoReferencia, adjustment, context.sink);
         state.vAtualizouFilha = true;

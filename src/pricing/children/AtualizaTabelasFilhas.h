@@ -24,6 +24,7 @@ struct RepricingState {
 struct RepricingContext {
     db::Connection& connection;
     ChildPriceEvaluator& evaluator;
+    data::Messages& messages;            // where the evaluator shows a formula it refuses
     ChildWriteSink& sink;
     double vEmpresaAlmoxarifado;         // whose sales switches apply
     std::string tipoPrecoReferencia;     // TIPO_PRECO of Q_TabelaPreco's current row, "" for none

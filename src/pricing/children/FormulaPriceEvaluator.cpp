@@ -5,13 +5,12 @@
 
 namespace pricing::children {
 
-FormulaPriceEvaluator::FormulaPriceEvaluator(data::Messages& messages)
-    : messages_(messages), xls_(std::make_unique<formula::Workbook>()) {}
+FormulaPriceEvaluator::FormulaPriceEvaluator() : xls_(std::make_unique<formula::Workbook>()) {}
 
 FormulaPriceEvaluator::~FormulaPriceEvaluator() = default;
 
-double FormulaPriceEvaluator::evaluate(db::Statement& qAtualizaPreco) {
-    return CalculaPrecoFormula(*xls_, qAtualizaPreco, messages_);
+double FormulaPriceEvaluator::evaluate(db::Statement& qAtualizaPreco, data::Messages& messages) {
+    return CalculaPrecoFormula(*xls_, qAtualizaPreco, messages);
 }
 
 }  // namespace pricing::children

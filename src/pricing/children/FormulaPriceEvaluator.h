@@ -6,9 +6,6 @@
 
 #include <memory>
 
-namespace data {
-class Messages;
-}
 namespace formula {
 class Workbook;
 }
@@ -17,15 +14,13 @@ namespace pricing::children {
 
 class FormulaPriceEvaluator final : public ChildPriceEvaluator {
 public:
-    // On a workbook of its own. `messages` receives the workbook's refusal
-    // of a formula.
-    explicit FormulaPriceEvaluator(data::Messages& messages);
+    // On a workbook of its own.
+    FormulaPriceEvaluator();
     ~FormulaPriceEvaluator() override;
 
-    double evaluate(db::Statement& qAtualizaPreco) override;
+    double evaluate(db::Statement& qAtualizaPreco, data::Messages& messages) override;
 
 private:
-    data::Messages& messages_;
     std::unique_ptr<formula::Workbook> xls_;
 };
 

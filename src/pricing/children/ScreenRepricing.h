@@ -5,21 +5,38 @@
 #include "pricing/PricingContext.h"
 #include "pricing/children/AtualizaTabelasFilhas.h"
 
+#include <optional>
+#include <string>
+
 namespace pricing::children {
 
-// Reprices the direct child tables of `sequencialTabelaBase` for the
-// company vEmpresaAlmoxarifado, with the TIPO_PRECO of Q_TabelaPreco's
-// current row, its writes in `group` (the caller's operation commits it).
-// `progress` null is the undo's form. Returns vAtualizouFilha.
-bool AtualizaTabelasFilhas(PricingContext& ctx, ChildPriceEvaluator& evaluator,
-                           const db::Value& sequencialTabelaBase, Progress* progress, db::CommitGroup& group);
+// The table whose direct children are repriced, and what the repricing reads
+// of it.
+struct TabelaReprecificada {
+    db::Value sequencialTabelaPreco;
+    double empresa = 0;      // whose sales switches apply
+    std::string tipoPreco;   // TIPO_PRECO of its Q_TabelaPreco row; "" when it has none
+};
+
+// Reprices the direct child tables of `tabela` (those that follow it), its
+// writes in `group` (the caller's operation commits it). `progress` null is
+// the undo's form. Returns vAtualizouFilha.
+bool AtualizaTabelasFilhas(PricingContext& ctx, ChildPriceEvaluator& evaluator, const TabelaReprecificada& tabela,
+                           Progress* progress, db::CommitGroup& group);
 
 // The same as an operation of its own: its writes in a commit group of
 // their own, committed before any message is shown and at the end.
-bool AtualizaTabelasFilhas(PricingContext& ctx, ChildPriceEvaluator& evaluator,
-                           const db::Value& sequencialTabelaBase, Progress* progress);
+bool AtualizaTabelasFilhas(PricingContext& ctx, ChildPriceEvaluator& evaluator, const TabelaReprecificada& tabela,
+                           Progress* progress);
 
-// TIPO_PRECO of Q_TabelaPreco's current row; "" when it holds no row.
-std::string tipoPrecoReferencia(const PricingContext& ctx);
+// The worksheet's table as it was loaded (vPlanilhaCarregada), with the
+// TIPO_PRECO of Q_TabelaPreco's current row.
+TabelaReprecificada TabelaDaPlanilha(const PricingContext& ctx);
+
+// Any table by its key: the company that owns it unless `empresa` names
+// another, and the TIPO_PRECO of the row Q_TabelaPreco gives for it and that
+// company. Fails when the table does not exist.
+TabelaReprecificada TabelaPorChave(db::Connection& connection, const db::Value& sequencialTabelaPreco,
+                                   std::optional<double> empresa = std::nullopt);
 
 }  // namespace pricing::children

@@ -61,7 +61,7 @@ int ContaHistoricosSelecionados(HistoryList& list, HistoryView& view) {
 }
 
 bool btnDesfazerAtualizacaoClick(PricingContext& ctx, HistoryList& list, HistoryView& view,
-                                 children::ChildPriceEvaluator& evaluator) {
+                                 children::ChildPriceEvaluator& evaluator, std::optional<double> empresa) {
     if (list.isEmpty())
         return false;
     const int marks = ContaHistoricosSelecionados(list, view);
@@ -84,13 +84,16 @@ bool btnDesfazerAtualizacaoClick(PricingContext& ctx, HistoryList& list, History
             if (!marcada(list, entry))
                 continue;
             const HistoryEntry current = list.entries()[static_cast<size_t>(list.currentEntry())];
+            // The entry's own table, whatever the screen has chosen since.
+            const children::TabelaReprecificada tabela =
+                children::TabelaPorChave(ctx.connection, current.SEQUENCIAL_TABELA_PRECO, empresa);
             {
                 db::Statement desfaz(ctx.connection);
                 desfaz.setLines(desfazerLines());
                 desfaz.paramByName("ID_HISTORICO_PRECIFICACAO").setFloat(current.ID_HISTORICO_PRECIFICACAO.asDouble());
                 commits.group().unit([&] { desfaz.execSQL(); });
             }
-            children::AtualizaTabelasFilhas(ctx, evaluator, current.SEQUENCIAL_TABELA_PRECO, nullptr, commits.group());
+            children::AtualizaTabelasFilhas(ctx, evaluator, tabela, nullptr, commits.group());
         }
         commits.finish();
     }

@@ -19,12 +19,14 @@ int ContaHistoricosSelecionados(HistoryList& list, HistoryView& view);
 
 // "&Desfazer Atualização": with exactly one marked entry and the user's
 // confirmation, restores the entry's previous prices and deletes it in one
-// block (one unit of the commit group), reprices the child tables of its reference table again
-// (undo form: no progress), and lists the period again. Returns whether the
-// undo ran. A failing block changes nothing and its error reaches the caller
-// with the lists unchanged.
+// block (one unit of the commit group), reprices the child tables of its
+// reference table again (undo form: no progress) with the sales switches of
+// the company that owns that table, or of `empresa` when given, and lists the
+// period again. Returns whether the undo ran. A failing block changes nothing
+// and its error reaches the caller with the lists unchanged.
 bool btnDesfazerAtualizacaoClick(PricingContext& ctx, HistoryList& list, HistoryView& view,
-                                 children::ChildPriceEvaluator& evaluator);
+                                 children::ChildPriceEvaluator& evaluator,
+                                 std::optional<double> empresa = std::nullopt);
 
 // The day (time cut off) of an application, or nullopt when there is none;
 // the CLI finds the period of the entry it is asked to undo with it.

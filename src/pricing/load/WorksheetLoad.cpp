@@ -72,8 +72,30 @@ bool CarregaPlanilha(PricingContext& ctx) {
         ctx.view().expandAll();
         ctx.view().fitColumns();
     }
+    MarcaPlanilhaCarregada(ctx);
     ctx.state.Alteracao = false;
     return true;
+}
+
+void MarcaPlanilhaCarregada(PricingContext& ctx) {
+    ctx.state.vPlanilhaCarregada = {ctx.state.vSequencialTabelaPreco, ctx.state.vEmpresaAlmoxarifado,
+                                    ctx.state.vNumeroTabela, ctx.inputs.lblTabelaPreco};
+}
+
+// After a load the user may retype the table or the warehouse; leaving the
+// field resolves the new one, but the worksheet still holds the old table's
+// rows. Applying them then would write the old table's prices under the new
+// table's history and reprice the new table's children.
+bool VerificaPlanilhaCarregada(PricingContext& ctx) {
+    const PlanilhaCarregada& carregada = ctx.state.vPlanilhaCarregada;
+    if (carregada.sequencialTabelaPreco == ctx.state.vSequencialTabelaPreco &&
+        carregada.empresa == ctx.state.vEmpresaAlmoxarifado &&
+        carregada.numeroTabela == ctx.inputs.edtNumeroTabela.textAsNumber())
+        return true;
+    ctx.messages.warning("A planilha foi carregada para a tabela " +
+                         text::formatNumberInvariant(carregada.numeroTabela) + " - " + carregada.descricaoTabela +
+                         ". Localize novamente antes de aplicar preços.");
+    return false;
 }
 
 void Reagrupa(PricingContext& ctx) {

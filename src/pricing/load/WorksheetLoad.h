@@ -16,4 +16,16 @@ bool CarregaPlanilha(PricingContext& ctx);
 // then expands every group.
 void Reagrupa(PricingContext& ctx);
 
+// Records the chosen table (vSequencialTabelaPreco, vNumeroTabela,
+// lblTabelaPreco) and company (vEmpresaAlmoxarifado) as what the worksheet
+// holds. CarregaPlanilha does it after every load; a worksheet filled
+// otherwise (the tests) does it itself.
+void MarcaPlanilhaCarregada(PricingContext& ctx);
+
+// Whether the table and company the fields name (as resolved, and the table
+// number as typed) are still those the worksheet was loaded with. When not,
+// shows the warning "A planilha foi carregada para a tabela <n> - <descrição>.
+// Localize novamente antes de aplicar preços." and returns false.
+bool VerificaPlanilhaCarregada(PricingContext& ctx);
+
 }  // namespace pricing

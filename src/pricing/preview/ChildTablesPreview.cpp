@@ -126,9 +126,9 @@ class VariaveisPorProduto final : public children::ChildPriceEvaluator, public c
 public:
     explicit VariaveisPorProduto(children::ChildPriceEvaluator& evaluator) : evaluator_(evaluator) {}
 
-    double evaluate(db::Statement& q) override {
+    double evaluate(db::Statement& q, data::Messages& messages) override {
         ultima_ = LinhaFormula::daLinha(q);
-        return evaluator_.evaluate(q);
+        return evaluator_.evaluate(q, messages);
     }
     void beginChildTable(const db::Value& key) override {
         ultima_.reset();
@@ -188,21 +188,24 @@ std::optional<PreviaFilhas> PreVisualizaFilhas(PricingContext& ctx, children::Ch
         return std::nullopt;
 
     VariaveisPorProduto coleta(evaluator);
+    const children::TabelaReprecificada tabela = children::TabelaDaPlanilha(ctx);
+    // A message box waits for the user: none is shown while the transaction
+    // holds the server's write lock, which every other writer would wait on.
+    data::HeldMessages retidas(ctx.messages);
     PreviaFilhas previa;
     {
         db::Connection::Transaction transacao(ctx.connection);
         try {
             escrevePrecosSelecionados(ctx);
-            children::RepricingContext repricing{ctx.connection, coleta, coleta, ctx.state.vEmpresaAlmoxarifado,
-                                                 children::tipoPrecoReferencia(ctx)};
+            children::RepricingContext repricing{ctx.connection, coleta, retidas, coleta, tabela.empresa,
+                                                 tabela.tipoPreco};
             // The screen's own state is left as it is.
             bool atualizou = false;
-            double tabela = 0, ajuste = 0;
-            children::RepricingState state{atualizou, tabela, ajuste};
+            double tabelaPreco = 0, ajuste = 0;
+            children::RepricingState state{atualizou, tabelaPreco, ajuste};
             // The application's form of the repricing, with no display.
             NoProgress semProgresso;
-            children::AtualizaTabelasFilhas(repricing, state, db::Value::number(ctx.state.vSequencialTabelaPreco),
-                                            &semProgresso);
+            children::AtualizaTabelasFilhas(repricing, state, tabela.sequencialTabelaPreco, &semProgresso);
             const auto& tables = coleta.decisoes.tables();
             for (size_t i = 0; i < tables.size(); ++i) {
                 const auto& collected = tables[i];
@@ -222,10 +225,12 @@ std::optional<PreviaFilhas> PreVisualizaFilhas(PricingContext& ctx, children::Ch
             }
         } catch (...) {
             transacao.rollback();
+            retidas.release();
             throw;
         }
         transacao.rollback();
     }
+    retidas.release();
     MarcaLimite(previa, limitePercentual);
     return previa;
 }

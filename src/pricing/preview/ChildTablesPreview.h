@@ -60,11 +60,12 @@ struct PreviaFilhas {
 };
 
 // Runs the application's refusals (same messages); nullopt when one refuses.
-// Otherwise writes the selected rows' adjusted prices into the reference
-// table and reprices the direct child tables with a collecting sink (the
+// Otherwise writes the selected rows' adjusted prices into the worksheet's
+// table and reprices its direct child tables with a collecting sink (the
 // ones the application leaves alone are listed with the reason), inside
 // one transaction that is rolled back on every path, then returns what was
-// decided. A failure outside a child table rolls back and reaches the caller.
+// decided. The messages of formulas refused meanwhile are shown after the
+// rollback. A failure outside a child table rolls back and reaches the caller.
 std::optional<PreviaFilhas> PreVisualizaFilhas(PricingContext& ctx, children::ChildPriceEvaluator& evaluator,
                                                double limitePercentual = kLimiteVariacaoPadrao);
 

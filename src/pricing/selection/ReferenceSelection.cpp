@@ -113,6 +113,7 @@ bool edtNumeroTabelaExit(PricingContext& ctx) {
         return false;
     }
     st.vSequencialTabelaPreco = 0;
+    st.vNumeroTabela = 0;
     if (in.edtNumeroTabela.value == 0) {
         in.edtNumeroTabela.setText("0");
         st.vFormulaValida = false;
@@ -138,11 +139,13 @@ bool edtNumeroTabelaExit(PricingContext& ctx) {
     }
     in.lblTabelaPreco = q.fieldByName("DESCRICAO").asString();
     st.vSequencialTabelaPreco = q.fieldByName("SEQUENCIAL_TABELA_PRECO").asFloat();
+    st.vNumeroTabela = q.fieldByName("NUMERO_TABELA").asFloat();
     st.vFormulaValida = q.fieldByName("FORMULA_VALIDA").asString() != "N";
     if (!st.vFormulaValida) {
         ctx.messages.warning(MensagemFormulasInvalidas(in.edtNumeroTabela.text, in.lblTabelaPreco));
         ctx.view().focusInput(ScreenInput::NumeroTabela);
         st.vSequencialTabelaPreco = 0;
+        st.vNumeroTabela = 0;
         in.lblTabelaPreco.clear();
         st.vFormulaValida = false;
         return false;

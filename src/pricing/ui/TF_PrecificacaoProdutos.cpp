@@ -93,7 +93,7 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(db::Connection& connection, QWi
       messages_(this),
       ctx_(std::make_unique<PricingContext>(connection, messages_)),
       historyList_(std::make_unique<history::HistoryList>(connection)),
-      evaluator_(std::make_unique<children::FormulaPriceEvaluator>(messages_)) {
+      evaluator_(std::make_unique<children::FormulaPriceEvaluator>()) {
     setObjectName(QStringLiteral("F_PrecificacaoProdutos"));
     setWindowTitle(qs(kScreenCaption));
     setAttribute(Qt::WA_DeleteOnClose, false);
