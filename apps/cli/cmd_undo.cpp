@@ -52,7 +52,8 @@ int runUndo(const cli::Args& args) {
         return 1;
     }
     pricing::children::FormulaPriceEvaluator evaluator(messages);
-    if (!history::btnDesfazerAtualizacaoClick(ctx, list, view, evaluator))
+    cli::StderrProgress progress;
+    if (!history::btnDesfazerAtualizacaoClick(ctx, list, view, evaluator, progress))
         return 1;
     std::cout << "undone\t" << text::formatNumberInvariant(*entry) << "\n";
     return 0;

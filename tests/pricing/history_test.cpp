@@ -30,6 +30,19 @@ public:
     std::function<bool(const history::HistoryEntry&)> admits;
 };
 
+// What the undo showed of its work: when it began (as the number of
+// messages shown by then) and its steps.
+struct UndoProgress : pricing::Progress {
+    explicit UndoProgress(const testsupport::ScriptedMessages& m) : messages(m) {}
+    void working() override { workingAfter.push_back(messages.shown.size()); }
+    void start(int max) override { steps = max; }
+    void advance() override { ++advanced; }
+    void finish() override { ++finished; }
+    const testsupport::ScriptedMessages& messages;
+    std::vector<size_t> workingAfter;
+    int steps = -1, advanced = 0, finished = 0;
+};
+
 class History : public ApplyFixture {
 public:
     History() : ctx_(context()), evaluator_(messages_), list_(conn()), view_(list_) {
@@ -62,7 +75,7 @@ public:
         return -1;
     }
 
-    bool undo() { return history::btnDesfazerAtualizacaoClick(*ctx_, list_, view_, evaluator_); }
+    bool undo() { return history::btnDesfazerAtualizacaoClick(*ctx_, list_, view_, evaluator_, progress_); }
 
     std::vector<std::string> warnings() const {
         std::vector<std::string> out;
@@ -76,6 +89,7 @@ public:
     pricing::children::FormulaPriceEvaluator evaluator_;
     history::HistoryList list_;
     FilteredHistoryView view_;
+    UndoProgress progress_{messages_};
     double today_ = 0;
 };
 
@@ -183,6 +197,7 @@ TEST_F(History, UndoRefusals) {
     EXPECT_FALSE(undo());
     EXPECT_DOUBLE_EQ(price(t_.ref, t_.p[0]).asDouble(), 60);
     EXPECT_GE(entryOf(b), 0);
+    EXPECT_TRUE(progress_.workingAfter.empty()) << "no work begins before the confirmation is answered Yes";
 }
 
 TEST_F(History, UndoRestoresPricesDeletesEntryAndRepricesChildren) {
@@ -211,8 +226,16 @@ TEST_F(History, UndoRestoresPricesDeletesEntryAndRepricesChildren) {
     EXPECT_EQ(entryOf(id), -1) << "the list is searched again";
     EXPECT_EQ(view_.collapseCount, 1);
     EXPECT_FALSE(list_.controlsDisabled());
-    ASSERT_EQ(messages_.shown.size(), 1u);
+    ASSERT_EQ(messages_.shown.size(), 2u);
     EXPECT_EQ(messages_.shown[0].text, "Deseja desfazer o Processo de Atualização do Registro Selecionado?");
+    // The work began once the question was answered; the end is told after the list was searched again.
+    EXPECT_EQ(progress_.workingAfter, std::vector<size_t>{1});
+    EXPECT_EQ(messages_.shown[1].kind, data::MessageKind::Information);
+    EXPECT_EQ(messages_.shown[1].text, "Atualização desfeita com sucesso!");
+    // One step per direct child table (c1, c2, c3).
+    EXPECT_EQ(progress_.steps, 3);
+    EXPECT_EQ(progress_.advanced, 3);
+    EXPECT_EQ(progress_.finished, 1);
 }
 
 // A cancelled child table and one that does not follow its base stay exactly

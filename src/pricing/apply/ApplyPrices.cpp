@@ -58,6 +58,7 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
     if (!ctx.messages.confirm("Confirma a atualização do Preço Ajustado dos Produtos selecionados na Tabela "
                               + tabelaEntreAspas(ctx) + " e tabelas filhas?"))
         return false;
+    progress.working();
 
     ctx.state.vAtualizouFilha = false;
     {

@@ -15,7 +15,8 @@ struct AplicacaoPrecos {
 };
 
 // The command. Refusals and the declined confirmation show their messages
-// and write nothing (false). Each applied row writes its price and its
+// and write nothing (false); the work starts (progress.working()) only once
+// the confirmation is answered. Each applied row writes its price and its
 // history row together, as one unit of the connection's commit group
 // (OperationCommits.h); a failure part-way leaves what was written, keeps
 // Alteracao, shows no success message and reaches the caller. Child tables

@@ -10,7 +10,7 @@ namespace pricing::children {
 // Reprices the direct child tables of `sequencialTabelaBase` for the
 // company vEmpresaAlmoxarifado, with the TIPO_PRECO of Q_TabelaPreco's
 // current row, its writes in `group` (the caller's operation commits it).
-// `progress` null is the undo's form. Returns vAtualizouFilha.
+// `progress` may be null (see AtualizaTabelasFilhas.h). Returns vAtualizouFilha.
 bool AtualizaTabelasFilhas(PricingContext& ctx, ChildPriceEvaluator& evaluator,
                            const db::Value& sequencialTabelaBase, Progress* progress, db::CommitGroup& group);
 
