@@ -62,7 +62,8 @@ int runUndo(const cli::Args& args) {
         return 1;
     }
     pricing::children::FormulaPriceEvaluator evaluator;
-    if (!history::btnDesfazerAtualizacaoClick(ctx, list, view, evaluator, empresa))
+    cli::StderrProgress progress;
+    if (!history::btnDesfazerAtualizacaoClick(ctx, list, view, evaluator, progress, empresa))
         return 1;
     std::cout << "undone\t" << text::formatNumberInvariant(*entry) << "\n";
     return 0;

@@ -5,6 +5,29 @@
 
 namespace common {
 
+namespace {
+
+// The arrow over a box even while a command shows the wait cursor; the
+// command's cursor comes back when the box closes.
+class NormalCursor {
+public:
+    NormalCursor() : active_(QApplication::overrideCursor() != nullptr) {
+        if (active_)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~NormalCursor() {
+        if (active_)
+            QApplication::restoreOverrideCursor();
+    }
+    NormalCursor(const NormalCursor&) = delete;
+    NormalCursor& operator=(const NormalCursor&) = delete;
+
+private:
+    bool active_;
+};
+
+}  // namespace
+
 bool QtMessages::present(data::MessageKind kind, const std::string& text, const std::string& title) {
     QMessageBox box(parent_);
     box.setText(QString::fromStdString(text));
@@ -15,6 +38,7 @@ bool QtMessages::present(data::MessageKind kind, const std::string& text, const 
     case data::MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
     case data::MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
     }
+    NormalCursor arrow;
     if (kind == data::MessageKind::Confirmation) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

@@ -1,6 +1,8 @@
 #pragma once
 // data::Messages shown as modal message boxes. The kind fixes the icon and the
 // buttons: warning/information/error with OK, confirmation with Yes and No.
+// A box is always shown with the normal mouse cursor, also while a long
+// command holds the wait cursor.
 #include "data/Messages.h"
 
 class QWidget;

@@ -6,6 +6,10 @@ namespace pricing {
 class Progress {
 public:
     virtual ~Progress() = default;
+    // The command's checks and its confirmation are behind it: the work
+    // starts now and the user waits until the command returns (the screen
+    // shows its wait cursor from here, never over a question).
+    virtual void working() {}
     // Shows the display with `max` steps, at position 0.
     virtual void start(int max) = 0;
     // One more step done.
@@ -14,7 +18,7 @@ public:
     virtual void finish() = 0;
 };
 
-// For operations that show no progress (the undo's repricing).
+// For operations that show no progress.
 class NoProgress final : public Progress {
 public:
     void start(int) override {}

@@ -16,10 +16,12 @@ using WF = pricing::WorksheetField;
 namespace {
 
 struct NullProgress : pricing::Progress {
+    void working() override { ++workingCalls; }
     void start(int max) override { started = max; }
     void advance() override {}
     void finish() override {}
     int started = -1;
+    int workingCalls = 0;
 };
 
 class ApplyPrices : public ApplyFixture {
@@ -98,6 +100,7 @@ TEST_F(ApplyPrices, WritesPricesHistoryAndChildren) {
     EXPECT_DOUBLE_EQ(price(t_.c1, t_.p[1]).asDouble(), 27.5);
     EXPECT_DOUBLE_EQ(price(t_.grandchild, t_.p[0]).asDouble(), 1);
     EXPECT_EQ(progress_.started, 3);
+    EXPECT_EQ(progress_.workingCalls, 1);
 
     EXPECT_FALSE(ctx_->state.Alteracao);
     EXPECT_EQ(texts(data::MessageKind::Confirmation),
@@ -144,6 +147,7 @@ TEST_P(ApplyRefusals, ChangeNothing) {
         EXPECT_EQ(texts(data::MessageKind::Warning)[0], GetParam().message);
     }
     EXPECT_TRUE(texts(data::MessageKind::Information).empty());
+    EXPECT_EQ(progress_.workingCalls, 0) << "the work began before the checks and the confirmation";
 }
 
 const Refusal kRefusals[] = {

@@ -31,6 +31,19 @@ public:
     std::function<bool(const history::HistoryEntry&)> admits;
 };
 
+// What the undo showed of its work: when it began (as the number of
+// messages shown by then) and its steps.
+struct UndoProgress : pricing::Progress {
+    explicit UndoProgress(const testsupport::ScriptedMessages& m) : messages(m) {}
+    void working() override { workingAfter.push_back(messages.shown.size()); }
+    void start(int max) override { steps = max; }
+    void advance() override { ++advanced; }
+    void finish() override { ++finished; }
+    const testsupport::ScriptedMessages& messages;
+    std::vector<size_t> workingAfter;
+    int steps = -1, advanced = 0, finished = 0;
+};
+
 class History : public ApplyFixture {
 public:
     History() : ctx_(context()), list_(conn()), view_(list_) {
@@ -63,7 +76,7 @@ public:
         return -1;
     }
 
-    bool undo() { return history::btnDesfazerAtualizacaoClick(*ctx_, list_, view_, evaluator_); }
+    bool undo() { return history::btnDesfazerAtualizacaoClick(*ctx_, list_, view_, evaluator_, progress_); }
 
     std::vector<std::string> warnings() const {
         std::vector<std::string> out;
@@ -77,6 +90,7 @@ public:
     pricing::children::FormulaPriceEvaluator evaluator_;
     history::HistoryList list_;
     FilteredHistoryView view_;
+    UndoProgress progress_{messages_};
     double today_ = 0;
 };
 
@@ -184,6 +198,7 @@ TEST_F(History, UndoRefusals) {
     EXPECT_FALSE(undo());
     EXPECT_DOUBLE_EQ(price(t_.ref, t_.p[0]).asDouble(), 60);
     EXPECT_GE(entryOf(b), 0);
+    EXPECT_TRUE(progress_.workingAfter.empty()) << "no work begins before the confirmation is answered Yes";
 }
 
 TEST_F(History, UndoRestoresPricesDeletesEntryAndRepricesChildren) {
@@ -212,8 +227,16 @@ TEST_F(History, UndoRestoresPricesDeletesEntryAndRepricesChildren) {
     EXPECT_EQ(entryOf(id), -1) << "the list is searched again";
     EXPECT_EQ(view_.collapseCount, 1);
     EXPECT_FALSE(list_.controlsDisabled());
-    ASSERT_EQ(messages_.shown.size(), 1u);
+    ASSERT_EQ(messages_.shown.size(), 2u);
     EXPECT_EQ(messages_.shown[0].text, "Deseja desfazer o Processo de Atualização do Registro Selecionado?");
+    // The work began once the question was answered; the end is told after the list was searched again.
+    EXPECT_EQ(progress_.workingAfter, std::vector<size_t>{1});
+    EXPECT_EQ(messages_.shown[1].kind, data::MessageKind::Information);
+    EXPECT_EQ(messages_.shown[1].text, "Atualização desfeita com sucesso!");
+    // One step per direct child table (c1, c2, c3).
+    EXPECT_EQ(progress_.steps, 3);
+    EXPECT_EQ(progress_.advanced, 3);
+    EXPECT_EQ(progress_.finished, 1);
 }
 
 // A cancelled child table and one that does not follow its base stay exactly
@@ -268,7 +291,7 @@ TEST_F(History, UndoFollowsTheSwitchesOfTheEntrysCompanyUnlessGivenOne) {
         ctx_->state.vEmpresaAlmoxarifado = 1;
         history::LocalizaHistorico(*ctx_, list_, view_);
         list_.setMark(entryOf(id), true);
-        ASSERT_TRUE(history::btnDesfazerAtualizacaoClick(*ctx_, list_, view_, evaluator_, c.empresa));
+        ASSERT_TRUE(history::btnDesfazerAtualizacaoClick(*ctx_, list_, view_, evaluator_, progress_, c.empresa));
         EXPECT_EQ(price(t_.c1, t_.p[5]).isNull(), c.switchesOn) << "p5, which ref lacks, deleted";
         EXPECT_EQ(!price(t_.c1, t_.p[2]).isNull(), c.switchesOn) << "p2, which c1 lacks, inserted";
     }

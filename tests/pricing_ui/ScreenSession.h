@@ -3,6 +3,7 @@
 // as the module connects (role, national-language parameters, company 1),
 // shown and active, with a script for its modal windows.
 #include "ModalScript.h"
+#include "common/NumEdit.h"
 #include "common/PesquisaGlobal.h"
 #include "data/GlobalLibrary.h"
 #include "platform/db/Statement.h"
@@ -15,6 +16,7 @@
 #include "support/Sql.h"
 
 #include <QDir>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -41,6 +43,15 @@ public:
         screen->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
         return *screen;
+    }
+
+    // Types table 1 of the default warehouse and loads it by the toolbar's search.
+    void loadTable1() {
+        typeInto(screen->edtNumeroTabela, "1");
+        QTest::keyClick(screen->edtNumeroTabela, Qt::Key_Tab);
+        click(screen->btnLocaliza);
+        ASSERT_TRUE(settle());
+        ASSERT_GT(screen->context().MemPlanilha.rowCount(), 0);
     }
 
     // One value read on the same database.

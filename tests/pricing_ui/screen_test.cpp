@@ -31,6 +31,7 @@ using F = pricing::WorksheetField;
 namespace {
 
 using testsupport::click;
+using testsupport::clickCell;
 using testsupport::typeInto;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
@@ -67,11 +68,6 @@ TEST(PricingScreen, OpensWithItsDefaultsAndTheFocusOnTheTable) {
 }
 
 // ---- driving helpers ---------------------------------------------------------
-
-void clickCell(QTreeView* view, const QModelIndex& index) {
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-}
 
 double field(TF_PrecificacaoProdutos& screen, int row, F f) { return screen.context().MemPlanilha.asFloat(row, f); }
 
@@ -276,15 +272,6 @@ TEST(PricingScreen, WholePass) {
 
 namespace {
 
-// Loads table 1 of warehouse 1 by the toolbar's search.
-void loadTable1(ScreenSession& s, TF_PrecificacaoProdutos& screen) {
-    typeInto(screen.edtNumeroTabela, "1");
-    QTest::keyClick(screen.edtNumeroTabela, Qt::Key_Tab);
-    click(screen.btnLocaliza);
-    ASSERT_TRUE(s.settle());
-    ASSERT_GT(screen.context().MemPlanilha.rowCount(), 0);
-}
-
 TEST(PricingScreen, LoadRefusalsAndTheQuestionBeforeDiscardingAdjustments) {
     ScreenSession s;
     TF_PrecificacaoProdutos& screen = s.open();
@@ -297,7 +284,7 @@ TEST(PricingScreen, LoadRefusalsAndTheQuestionBeforeDiscardingAdjustments) {
     EXPECT_EQ(s.modals.seen.back().icon, QMessageBox::Warning);
     EXPECT_EQ(screen.focusWidget(), screen.edtNumeroTabela);
 
-    loadTable1(s, screen);
+    s.loadTable1();
     const int rows = screen.context().MemPlanilha.rowCount();
     screen.context().state.Alteracao = true;
     s.modals.answer(QMessageBox::No);
@@ -321,7 +308,7 @@ TEST(PricingScreen, ADatabaseErrorReachesTheErrorDisplayAndLeavesNothingLocked) 
     ScreenSession s;
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
-    loadTable1(s, screen);
+    s.loadTable1();
     s.library.DBXConnection.close();   // the server is gone
     s.modals.answerOk();
     click(screen.btnLocaliza);
@@ -340,7 +327,7 @@ TEST(PricingScreen, PricesNeedSelectedRows) {
     ScreenSession s;
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
-    loadTable1(s, screen);
+    s.loadTable1();
     s.modals.answerOk();
     click(screen.btnAplicarPrecos);
     ASSERT_TRUE(s.settle());
@@ -360,7 +347,7 @@ TEST(PricingScreen, EnterMovesToTheNextControlButFromCellToCellInTheGrid) {
     QTest::keyClick(screen.focusWidget(), Qt::Key_Return);
     EXPECT_EQ(screen.focusWidget(), screen.edtMargem);
 
-    loadTable1(s, screen);
+    s.loadTable1();
     QTreeView* left = screen.grdPlanilha->views()[0];
     const QModelIndex start = screen.grdPlanilha->currentIndex();
     ASSERT_EQ(start.column(), index(F::DESCRICAO_PRODUTO));
@@ -375,7 +362,7 @@ TEST(PricingScreen, GroupingFollowsTheChoiceAndExpansionActsOnTheActivePage) {
     ScreenSession s;
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
-    loadTable1(s, screen);
+    s.loadTable1();
     GroupingProxyModel* proxy = screen.planilhaProxy();
     screen.cbAgrupamento->setCurrentIndex(1);
     emit screen.cbAgrupamento->activated(1);   // the list closed on "Linha de Produto"
@@ -399,7 +386,7 @@ TEST(PricingScreen, ExportWritesTheWorksheetFromTheHistoryPage) {
     ScreenSession s;
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
-    loadTable1(s, screen);
+    s.loadTable1();
     screen.pcPrincipal->setCurrentWidget(screen.tbsHistorico);
     const QString file = QString::fromStdString(s.demo.dir->file("planilha.xls"));
     s.modals.then([file](QWidget* dialog) {

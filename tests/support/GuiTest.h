@@ -2,6 +2,7 @@
 // Helpers of the widget tests: real input events, and pictures kept under
 // <build>/artifacts for anyone to look at. Header only: the tests that
 // include it link Qt Widgets and Qt Test.
+#include <QAbstractItemView>
 #include <QDir>
 #include <QString>
 #include <QTest>
@@ -20,6 +21,12 @@ inline QString artifactPath(const QString& fileName) {
 }
 
 inline void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+// A click on the cell `index` of `view`, scrolled into sight first.
+inline void clickCell(QAbstractItemView* view, const QModelIndex& index) {
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
 
 // Focus into an edit by the mouse, its text replaced by typing.
 inline void typeInto(QWidget* w, const QString& text) {

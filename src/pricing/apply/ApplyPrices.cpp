@@ -65,6 +65,7 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
                               + tabelaCarregada(ctx) + "\" e tabelas filhas?"))
         return false;
     const children::TabelaReprecificada tabela = children::TabelaDaPlanilha(ctx);
+    progress.working();
 
     ctx.state.vAtualizouFilha = false;
     {

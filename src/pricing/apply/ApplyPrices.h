@@ -16,8 +16,9 @@ struct AplicacaoPrecos {
 
 // The command, on the table and company the worksheet was loaded with.
 // Refusals and the declined confirmation show their messages and write
-// nothing (false). Each applied row writes its price and its history row
-// together, as one unit of the connection's commit group
+// nothing (false); the work starts (progress.working()) only once the
+// confirmation is answered. Each applied row writes its price and its
+// history row together, as one unit of the connection's commit group
 // (OperationCommits.h); a failure part-way leaves what was written, keeps
 // Alteracao, shows no success message and reaches the caller. Child tables
 // that fail are reported one by one and the command still succeeds (true).

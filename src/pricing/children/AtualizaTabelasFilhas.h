@@ -33,12 +33,12 @@ struct RepricingContext {
 // Reprices the direct child tables of `sequencialTabelaBase` that are not
 // cancelled and follow their base (CANCELADO 0, ATUALIZA_CONFORME_TABELA_BASE
 // 1), in ascending key order; every other direct child table is left as it is
-// and reported to the sink with the reason. `progress` non-null is the
-// application's form: one step per child table repriced. Null is the undo's
-// form: no progress, and vAtualizouFilha cleared before each child table. A
-// failing child table is reported to the sink with its message and the next
-// one is repriced. Returns vAtualizouFilha. Failures outside a child table
-// (the switches, the child-table statement) reach the caller.
+// and reported to the sink with the reason. `progress` non-null: one step per
+// child table repriced (the application and the undo). Null: no progress, and
+// vAtualizouFilha cleared before each child table. A failing child table is
+// reported to the sink with its message and the next one is repriced. Returns
+// vAtualizouFilha. Failures outside a child table (the switches, the
+// child-table statement) reach the caller.
 bool AtualizaTabelasFilhas(RepricingContext& context, RepricingState& state, const db::Value& sequencialTabelaBase,
                            Progress* progress);
 

@@ -61,7 +61,8 @@ int ContaHistoricosSelecionados(HistoryList& list, HistoryView& view) {
 }
 
 bool btnDesfazerAtualizacaoClick(PricingContext& ctx, HistoryList& list, HistoryView& view,
-                                 children::ChildPriceEvaluator& evaluator, std::optional<double> empresa) {
+                                 children::ChildPriceEvaluator& evaluator, Progress& progress,
+                                 std::optional<double> empresa) {
     if (list.isEmpty())
         return false;
     const int marks = ContaHistoricosSelecionados(list, view);
@@ -75,6 +76,7 @@ bool btnDesfazerAtualizacaoClick(PricingContext& ctx, HistoryList& list, History
     }
     if (!ctx.messages.confirm("Deseja desfazer o Processo de Atualização do Registro Selecionado?"))
         return false;
+    progress.working();
 
     view.collapseAll();
     {
@@ -93,11 +95,12 @@ bool btnDesfazerAtualizacaoClick(PricingContext& ctx, HistoryList& list, History
                 desfaz.paramByName("ID_HISTORICO_PRECIFICACAO").setFloat(current.ID_HISTORICO_PRECIFICACAO.asDouble());
                 commits.group().unit([&] { desfaz.execSQL(); });
             }
-            children::AtualizaTabelasFilhas(ctx, evaluator, tabela, nullptr, commits.group());
+            children::AtualizaTabelasFilhas(ctx, evaluator, tabela, &progress, commits.group());
         }
         commits.finish();
     }
     LocalizaHistorico(ctx, list, view);
+    ctx.messages.information(kDesfazerConcluido);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // The history page's commands: the search of a period (LocalizaHistorico),
 // the count of marked entries and the undo of one application.
 #include "pricing/PricingContext.h"
+#include "pricing/Progress.h"
 #include "pricing/children/ChildPriceEvaluator.h"
 #include "pricing/history/HistoryList.h"
 
@@ -20,13 +21,16 @@ int ContaHistoricosSelecionados(HistoryList& list, HistoryView& view);
 // "&Desfazer Atualização": with exactly one marked entry and the user's
 // confirmation, restores the entry's previous prices and deletes it in one
 // block (one unit of the commit group), reprices the child tables of its
-// reference table again (undo form: no progress) with the sales switches of
-// the company that owns that table, or of `empresa` when given, and lists the
-// period again. Returns whether the undo ran. A failing block changes nothing
-// and its error reaches the caller with the lists unchanged.
+// reference table again (one progress step per child table) with the sales
+// switches of the company that owns that table, or of `empresa` when given,
+// lists the period again and tells the user that the undo is done. Returns
+// whether the undo ran. A failing block changes nothing and its error reaches
+// the caller with the lists unchanged.
 bool btnDesfazerAtualizacaoClick(PricingContext& ctx, HistoryList& list, HistoryView& view,
-                                 children::ChildPriceEvaluator& evaluator,
+                                 children::ChildPriceEvaluator& evaluator, Progress& progress,
                                  std::optional<double> empresa = std::nullopt);
+
+inline constexpr const char* kDesfazerConcluido = "Atualização desfeita com sucesso!";
 
 // The day (time cut off) of an application, or nullopt when there is none;
 // the CLI finds the period of the entry it is asked to undo with it.

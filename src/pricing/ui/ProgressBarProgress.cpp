@@ -12,6 +12,19 @@ void ProgressBarProgress::paintNow() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void ProgressBarProgress::working() {
+    if (!wait_)
+        wait_.emplace();
+    // The whole window at once: the box of the question closed over it.
+    bar_.window()->repaint();
+    paintNow();
+}
+
+void ProgressBarProgress::idle() {
+    wait_.reset();
+    bar_.hide();
+}
+
 void ProgressBarProgress::start(int max) {
     bar_.setRange(0, max);
     bar_.setValue(0);

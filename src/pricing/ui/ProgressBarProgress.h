@@ -1,8 +1,13 @@
 #pragma once
-// The child-table progress shown in the screen's ProgressBar1: shown at the
-// start, advanced and painted at each step (the window keeps painting while
-// the work holds the event loop), hidden at the end.
+// The progress of a screen command shown in one of its progress bars: from
+// working() on, the wait cursor and a repainted window (the question just
+// answered no longer drawn over it); the bar shown at the start of the
+// child tables, advanced and painted at each step (the window keeps
+// painting while the work holds the event loop), hidden at the end.
+#include "common/FormControls.h"
 #include "pricing/Progress.h"
+
+#include <optional>
 
 class QProgressBar;
 
@@ -11,13 +16,28 @@ namespace pricing::ui {
 class ProgressBarProgress final : public Progress {
 public:
     explicit ProgressBarProgress(QProgressBar& bar) : bar_(bar) {}
+    void working() override;
     void start(int max) override;
     void advance() override;
     void finish() override;
 
+    // One command of the screen: what working() began (the wait cursor, the
+    // bar) ends with it, however it ends, before its error is shown.
+    class Command {
+    public:
+        explicit Command(ProgressBarProgress& progress) : progress_(progress) {}
+        ~Command() { progress_.idle(); }
+        Command(const Command&) = delete;
+        Command& operator=(const Command&) = delete;
+    private:
+        ProgressBarProgress& progress_;
+    };
+
 private:
+    void idle();
     void paintNow();
     QProgressBar& bar_;
+    std::optional<common::WaitCursor> wait_;
 };
 
 }  // namespace pricing::ui

@@ -277,6 +277,10 @@ void TF_PrecificacaoProdutos::buildHistoricoPage() {
     bar->setPalette(grey);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(4, 2, 4, 2);
+    ProgressBarHistorico = new QProgressBar(bar);
+    ProgressBarHistorico->setObjectName(QStringLiteral("ProgressBarHistorico"));
+    ProgressBarHistorico->hide();
+    barLayout->addWidget(ProgressBarHistorico, 1);
     barLayout->addStretch(1);
     btnDesfazerAtualizacao = new QPushButton(QStringLiteral("&Desfazer Atualização"), bar);
     btnDesfazerAtualizacao->setObjectName(QStringLiteral("btnDesfazerAtualizacao"));
@@ -290,6 +294,7 @@ void TF_PrecificacaoProdutos::buildHistoricoPage() {
     barLayout->addWidget(btnDesfazerAtualizacao);
     page->addWidget(bar);
 
+    progressHistorico_ = std::make_unique<ProgressBarProgress>(*ProgressBarHistorico);
     grdHistorico = new HistoricoGrid(*historyList_, tbsHistorico);
     grdHistorico->setObjectName(QStringLiteral("grdHistorico"));
     page->addWidget(grdHistorico, 1);
@@ -523,10 +528,9 @@ void TF_PrecificacaoProdutos::btnAplicarPrecosClick() {
     commitGridEdit();
     readInputs();
     run([this] {
-        common::WaitCursor busy;
+        ProgressBarProgress::Command command(*progress_);
         pricing::btnAplicarPrecosClick(*ctx_, *evaluator_, *progress_);
     });
-    ProgressBar1->hide();
 }
 
 void TF_PrecificacaoProdutos::btnPreVisualizarFilhasClick() {
@@ -609,8 +613,9 @@ void TF_PrecificacaoProdutos::pcPrincipalChange() {
 void TF_PrecificacaoProdutos::btnDesfazerAtualizacaoClick() {
     readInputs();
     run([this] {
-        common::WaitCursor busy;
-        history::btnDesfazerAtualizacaoClick(*ctx_, *historyList_, *historicoView_, *evaluator_);
+        ProgressBarProgress::Command command(*progressHistorico_);
+        history::btnDesfazerAtualizacaoClick(*ctx_, *historyList_, *historicoView_, *evaluator_,
+                                             *progressHistorico_);
     });
 }
 

@@ -84,6 +84,7 @@ public:
     PeriodoEdit* Data = nullptr;
     PeriodoEdit* DataFinal = nullptr;
     QPushButton* btnDesfazerAtualizacao = nullptr;
+    QProgressBar* ProgressBarHistorico = nullptr;   // the undo's child tables
     HistoricoGrid* grdHistorico = nullptr;
 
     QWidget* pnlSelecaoRomaneios = nullptr;
@@ -151,6 +152,7 @@ private:
     std::unique_ptr<PlanilhaView> planilhaView_;
     std::unique_ptr<HistoricoView> historicoView_;
     std::unique_ptr<ProgressBarProgress> progress_;
+    std::unique_ptr<ProgressBarProgress> progressHistorico_;
     std::unique_ptr<PlanilhaExportSource> exportSource_;
     std::unique_ptr<QtExportFileChooser> fileChooser_;
     // What this database user keeps from one session to the next.
