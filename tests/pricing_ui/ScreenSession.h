@@ -43,6 +43,16 @@ public:
         return *screen;
     }
 
+    // Table 1 of the warehouse shown, typed into its edit and loaded by the
+    // toolbar's search.
+    void loadTable1() {
+        typeInto(screen->edtNumeroTabela, "1");
+        QTest::keyClick(screen->edtNumeroTabela, Qt::Key_Tab);
+        click(screen->btnLocaliza);
+        ASSERT_TRUE(settle());
+        ASSERT_GT(screen->context().MemPlanilha.rowCount(), 2);
+    }
+
     // One value read on the same database.
     db::Value scalar(const std::string& sql, const std::string& param = {}, double value = 0) {
         return testsupport::scalar(library.DBXConnection, sql,

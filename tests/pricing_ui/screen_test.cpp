@@ -50,7 +50,8 @@ TEST(PricingScreen, OpensWithItsDefaultsAndTheFocusOnTheTable) {
     EXPECT_EQ(screen.focusWidget(), screen.edtNumeroTabela);
     EXPECT_EQ(screen.cbBaseCalculo->currentText(), u("Última Entrada"));
     EXPECT_EQ(screen.edtMedia->value(), 3);
-    EXPECT_EQ(screen.edtMargem->text(), "0 %");
+    EXPECT_EQ(screen.edtMargem->Value(), 0);
+    EXPECT_EQ(screen.edtMargem->TextoExibido() + screen.edtMargem->Suffix(), "0,00 %");
     EXPECT_EQ(screen.cbAgrupamento->currentText(), "Familia / Grupo");
     const double today = s.scalar("SELECT TRUNC(SYSDATE) FROM DUAL").asDateTime();
     EXPECT_EQ(screen.Data->dias(), today);
@@ -189,7 +190,8 @@ TEST(PricingScreen, WholePass) {
     EXPECT_EQ(field(screen, row, F::AJUSTADO), field(screen, row, F::CALCULADO));
     EXPECT_TRUE(ctx.state.Alteracao);
 
-    // "Marg. %" typed into the grid and left with Tab: the row is recalculated at once.
+    // "Marg. %" typed into the grid and left with Tab (to "Ajustado", the next
+    // cell a user types in): the row is recalculated at once.
     QTreeView* right = screen.grdPlanilha->views()[2];
     clickCell(right, proxy->mapFromSource(row, index(F::MARGEM)));
     ASSERT_EQ(screen.grdPlanilha->currentIndex().column(), index(F::MARGEM));
@@ -198,7 +200,7 @@ TEST(PricingScreen, WholePass) {
     auto* editor = qobject_cast<QLineEdit*>(screen.focusWidget());
     QTest::keyClicks(editor, "40");
     QTest::keyClick(editor, Qt::Key_Tab);
-    EXPECT_EQ(screen.grdPlanilha->currentIndex().column(), index(F::CALCULADO));
+    EXPECT_EQ(screen.grdPlanilha->currentIndex().column(), index(F::AJUSTADO));
     EXPECT_EQ(field(screen, row, F::MARGEM), 40);
     EXPECT_DOUBLE_EQ(field(screen, row, F::CALCULADO), base + (40 * base) / 100);
     EXPECT_EQ(field(screen, row, F::AJUSTADO), field(screen, row, F::CALCULADO));
@@ -276,15 +278,6 @@ TEST(PricingScreen, WholePass) {
 
 namespace {
 
-// Loads table 1 of warehouse 1 by the toolbar's search.
-void loadTable1(ScreenSession& s, TF_PrecificacaoProdutos& screen) {
-    typeInto(screen.edtNumeroTabela, "1");
-    QTest::keyClick(screen.edtNumeroTabela, Qt::Key_Tab);
-    click(screen.btnLocaliza);
-    ASSERT_TRUE(s.settle());
-    ASSERT_GT(screen.context().MemPlanilha.rowCount(), 0);
-}
-
 TEST(PricingScreen, LoadRefusalsAndTheQuestionBeforeDiscardingAdjustments) {
     ScreenSession s;
     TF_PrecificacaoProdutos& screen = s.open();
@@ -297,7 +290,7 @@ TEST(PricingScreen, LoadRefusalsAndTheQuestionBeforeDiscardingAdjustments) {
     EXPECT_EQ(s.modals.seen.back().icon, QMessageBox::Warning);
     EXPECT_EQ(screen.focusWidget(), screen.edtNumeroTabela);
 
-    loadTable1(s, screen);
+    s.loadTable1();
     const int rows = screen.context().MemPlanilha.rowCount();
     screen.context().state.Alteracao = true;
     s.modals.answer(QMessageBox::No);
@@ -321,7 +314,7 @@ TEST(PricingScreen, ADatabaseErrorReachesTheErrorDisplayAndLeavesNothingLocked) 
     ScreenSession s;
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
-    loadTable1(s, screen);
+    s.loadTable1();
     s.library.DBXConnection.close();   // the server is gone
     s.modals.answerOk();
     click(screen.btnLocaliza);
@@ -340,7 +333,7 @@ TEST(PricingScreen, PricesNeedSelectedRows) {
     ScreenSession s;
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
-    loadTable1(s, screen);
+    s.loadTable1();
     s.modals.answerOk();
     click(screen.btnAplicarPrecos);
     ASSERT_TRUE(s.settle());
@@ -360,7 +353,7 @@ TEST(PricingScreen, EnterMovesToTheNextControlButFromCellToCellInTheGrid) {
     QTest::keyClick(screen.focusWidget(), Qt::Key_Return);
     EXPECT_EQ(screen.focusWidget(), screen.edtMargem);
 
-    loadTable1(s, screen);
+    s.loadTable1();
     QTreeView* left = screen.grdPlanilha->views()[0];
     const QModelIndex start = screen.grdPlanilha->currentIndex();
     ASSERT_EQ(start.column(), index(F::DESCRICAO_PRODUTO));
@@ -375,7 +368,7 @@ TEST(PricingScreen, GroupingFollowsTheChoiceAndExpansionActsOnTheActivePage) {
     ScreenSession s;
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
-    loadTable1(s, screen);
+    s.loadTable1();
     GroupingProxyModel* proxy = screen.planilhaProxy();
     screen.cbAgrupamento->setCurrentIndex(1);
     emit screen.cbAgrupamento->activated(1);   // the list closed on "Linha de Produto"
@@ -399,7 +392,7 @@ TEST(PricingScreen, ExportWritesTheWorksheetFromTheHistoryPage) {
     ScreenSession s;
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
-    loadTable1(s, screen);
+    s.loadTable1();
     screen.pcPrincipal->setCurrentWidget(screen.tbsHistorico);
     const QString file = QString::fromStdString(s.demo.dir->file("planilha.xls"));
     s.modals.then([file](QWidget* dialog) {
