@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTranslator>
 
 #include <stdexcept>
@@ -10,9 +11,11 @@ namespace common {
 
 namespace {
 
-QString& loadedFile() {
-    static QString file;
-    return file;
+// The translation installed in the application object; gone with it when
+// LibExit deletes an application object the module made.
+QPointer<QTranslator>& installed() {
+    static QPointer<QTranslator> translator;
+    return translator;
 }
 
 bool agrees(const QLocale& locale, const text::FormatSettings& s) {
@@ -31,10 +34,10 @@ QLocale localeFor(const text::FormatSettings& settings) {
     return settings.decimalSeparator == ',' ? candidates[1] : candidates[2];
 }
 
-QString arquivoTraducaoToolkit() { return loadedFile(); }
+QString arquivoTraducaoToolkit() { return installed() ? installed()->filePath() : QString(); }
 
 void PreparaToolkit() {
-    if (!loadedFile().isEmpty())
+    if (installed())
         return;
     auto* app = QCoreApplication::instance();
     if (!app)
@@ -48,7 +51,7 @@ void PreparaToolkit() {
                                  folder.toStdString() + ".");
     }
     QCoreApplication::installTranslator(translator);
-    loadedFile() = translator->filePath();
+    installed() = translator;
 
     QLocale::setDefault(localeFor(text::formatSettings()));
     text::setFormatSettingsListener(

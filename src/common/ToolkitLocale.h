@@ -9,14 +9,16 @@
 
 namespace common {
 
-// Once the application object exists (later calls change nothing):
+// Once the application object exists (later calls with the same
+// application object change nothing):
 // installs Qt's Brazilian Portuguese translation and makes QLocale's default
 // follow text::formatSettings(), now and after every change of them.
 // Throws when the translation is not installed: the module would show
 // English buttons.
 void PreparaToolkit();
 
-// The translation file loaded by PreparaToolkit; empty before.
+// The translation file PreparaToolkit installed; empty before, or once its
+// application object is gone.
 QString arquivoTraducaoToolkit();
 
 // A locale whose decimal and group separators are those of `settings`: the
