@@ -3,6 +3,7 @@
 // as the module connects (role, national-language parameters, company 1),
 // shown and active, with a script for its modal windows.
 #include "ModalScript.h"
+#include "common/NumEdit.h"
 #include "common/PesquisaGlobal.h"
 #include "data/GlobalLibrary.h"
 #include "platform/db/Statement.h"
