@@ -16,6 +16,7 @@
 #include "support/Sql.h"
 
 #include <QDir>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
