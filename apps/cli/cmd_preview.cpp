@@ -14,7 +14,7 @@
 namespace {
 
 std::string optional(const std::optional<double>& v, int decimals) {
-    return v ? text::formatFixed(*v, decimals, false) : std::string();
+    return v ? text::formatFixedInvariant(*v, decimals) : std::string();
 }
 
 // Tabs and line ends inside a field would break the line.

@@ -85,6 +85,11 @@ void TNumEdit::SetAlignment(Qt::Alignment a) {
     update();
 }
 
+void TNumEdit::SetSuffix(const QString& suffix) {
+    suffix_ = suffix;
+    update();
+}
+
 QString TNumEdit::TextoExibido() const {
     return showSeparator_ ? rules_.groupedText(Value()) : rules_.fixedText(Value());
 }
@@ -237,7 +242,7 @@ void TNumEdit::paintEvent(QPaintEvent* event) {
     painter.setClipRect(area);
     painter.setFont(font());
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-    painter.drawText(area, static_cast<int>(Alignment() | Qt::AlignVCenter), TextoExibido());
+    painter.drawText(area, static_cast<int>(Alignment() | Qt::AlignVCenter), TextoExibido() + suffix_);
 }
 
 }  // namespace common

@@ -60,6 +60,11 @@ public:
     // The text painted while the control is not focused.
     QString TextoExibido() const;
 
+    // Painted after the value while the control is not focused (" %"); never
+    // part of the text nor of Value(). Empty by default.
+    QString Suffix() const { return suffix_; }
+    void SetSuffix(const QString& suffix);
+
     // Called first for every typed character; may change it or cancel it
     // (set it to a null QChar).
     std::function<void(QChar& key)> OnKeyPress;
@@ -88,6 +93,7 @@ private:
     double minValue_ = 0;
     double maxValue_ = 0;
     bool showSeparator_ = true;
+    QString suffix_;
     bool entered_ = false;           // entered and not yet left
     bool selectAllOnRelease_ = false;
 };

@@ -5,7 +5,6 @@
 #include "platform/text/Rounding.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -14,14 +13,6 @@ namespace common {
 namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-double readInvariant(const std::string& s) {
-    double v = 0;
-    const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (res.ec == std::errc::result_out_of_range)
-        return HUGE_VAL;
-    return v;
-}
 
 }  // namespace
 
@@ -35,24 +26,7 @@ void NumEditRules::setDecimals(int decimals) { decimals_ = std::clamp(decimals, 
 QChar NumEditRules::decimalSeparator() { return QChar(text::formatSettings().decimalSeparator); }
 QChar NumEditRules::thousandSeparator() { return QChar(text::formatSettings().thousandSeparator); }
 
-double NumEditRules::TextoParaValor(const QString& text) {
-    const QChar dec = decimalSeparator();
-    std::string collected = "0";
-    bool separatorSeen = false;
-    for (const QChar c : text) {
-        if (isDigit(c)) {
-            collected += static_cast<char>(c.unicode());
-        } else if (c == dec && !separatorSeen) {
-            collected += '.';
-            separatorSeen = true;
-        }
-    }
-    const bool negative = collected != "0" && text.startsWith(u'-');
-    if (collected.back() == '.')
-        collected += '0';   // "12," reads as 12
-    const double value = readInvariant(collected);
-    return negative ? -value : value;
-}
+double NumEditRules::TextoParaValor(const QString& text) { return text::numberFromEditText(text.toStdString()); }
 
 QString NumEditRules::fixedText(double value) const {
     return QString::fromStdString(text::formatFixed(text::roundDecimal(value, decimals_), decimals_, false));
@@ -64,7 +38,11 @@ QString NumEditRules::groupedText(double value) const {
 
 bool NumEditRules::FiltraTecla(QChar& key, const NumEditState& state, bool& beep) const {
     const QChar dec = decimalSeparator();
-    if (key == u',' || key == u'.')
+    const QChar group = thousandSeparator();
+    // Of '.' and ',', the one that is not the locale's thousands separator is
+    // its decimal point; the thousands separator stays what it is, so that
+    // "1.234,5" is typed as written in Brazil and "12.5" still reads 12.5.
+    if ((key == u',' || key == u'.') && key != group)
         key = dec;
     const bool accepted = isDigit(key) || key == u'-' || key == u',' || key == u'.' || key == dec ||
                           key == keys::Backspace || key == keys::Copy || key == keys::Paste ||
@@ -79,6 +57,13 @@ bool NumEditRules::FiltraTecla(QChar& key, const NumEditState& state, bool& beep
         return false;
     }
     if (key == dec && decimals_ == 0) {
+        beep = true;
+        return false;
+    }
+    // Whole numbers here are codes, never grouped; and nothing groups the
+    // digits after the decimal separator.
+    if (key == group &&
+        (decimals_ == 0 || state.text.left(state.selStart).contains(dec))) {
         beep = true;
         return false;
     }
@@ -109,8 +94,14 @@ bool NumEditRules::TrataSeparadorDecimal(QChar key, NumEditState& state) const {
         state.setCaret(existing + 1);
         return false;
     }
+    // Thousands separators typed after the caret would stand among the
+    // decimals: they go.
+    const int caret = state.selStart;
+    if (!state.hasSelection()) {
+        state.text = state.text.left(caret) + state.text.mid(caret).remove(thousandSeparator());
+        state.setCaret(caret);
+    }
     if (state.selStart + decimals_ < state.text.size()) {
-        const int caret = state.selStart;
         state.text.truncate(caret + decimals_);
         state.setCaret(caret);
     }

@@ -322,6 +322,22 @@ bool TPesquisaGlobal::eventFilter(QObject* watched, QEvent* event) {
         Localizar1->trigger();
         return true;
     }
+    // Down from the search text goes into the results, on the current row
+    // (the first when none is), where Enter confirms it.
+    if (watched == Word_Search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        if (cdsMain->rowCount() > 0) {
+            if (!DBGrid1->currentIndex().isValid())
+                for (int c = 0; c < cdsMain->columnCount(); ++c)
+                    if (!DBGrid1->isColumnHidden(c)) {
+                        DBGrid1->setCurrentIndex(cdsMain->index(0, c));
+                        break;
+                    }
+            DBGrid1->setFocus(Qt::TabFocusReason);
+        }
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

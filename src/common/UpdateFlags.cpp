@@ -15,7 +15,7 @@ TFieldFlags& TDataSetFields::FieldByName(const std::string& name) {
     for (auto& f : fields_)
         if (strcasecmp(f.FieldName.c_str(), name.c_str()) == 0)
             return f;
-    throw db::DbError("Field '" + name + "' not found");
+    throw db::DbError("Campo '" + name + "' não encontrado");
 }
 
 }  // namespace common

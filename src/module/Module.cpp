@@ -2,6 +2,7 @@
 
 #include "common/PesquisaGlobal.h"
 #include "common/QtMessages.h"
+#include "common/ToolkitLocale.h"
 #include "data/DbHelpers.h"
 #include "data/GlobalLibrary.h"
 #include "data/HostSettings.h"
@@ -37,8 +38,10 @@ std::vector<QPointer<QWidget>> screens;
 int modalScreens = 0;
 
 void ensureApplication() {
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
+        common::PreparaToolkit();
         return;
+    }
     // Without a display Qt would end the host's process: refuse instead.
     if (!displayAvailable(DisplayEnvironment::current()))
         throw std::runtime_error(kNoDisplayMessage);
@@ -48,6 +51,7 @@ void ensureApplication() {
     ownApplication = new QApplication(argc, argv);
     QApplication::setApplicationDisplayName(QString::fromUtf8("Precificação Produtos"));
     QApplication::setQuitOnLastWindowClosed(false);
+    common::PreparaToolkit();
 }
 
 void requireConnected(const char* exportName) {

@@ -1,6 +1,8 @@
 #pragma once
 // Progress of a long pricing operation, counted in steps (one per child table
 // repriced). The screen shows it in its progress bar, the CLI prints it.
+#include <string>
+
 namespace pricing {
 
 class Progress {
@@ -12,6 +14,8 @@ public:
     virtual void working() {}
     // Shows the display with `max` steps, at position 0.
     virtual void start(int max) = 0;
+    // The child table the next step works on, by its number.
+    virtual void childTable(const std::string& numeroTabela) { (void)numeroTabela; }
     // One more step done.
     virtual void advance() = 0;
     // Sets the display to its maximum and hides it.

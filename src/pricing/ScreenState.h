@@ -71,7 +71,7 @@ struct ScreenInputs {
     NumEditInput edtNumeroTabela;
     int edtMedia = 3;            // averaging period in months, at least 1
     int cbBaseCalculo = 1;       // base code: item index of kBaseCalculoCaptions
-    int edtMargem = 0;           // whole percent
+    double edtMargem = 0;        // percent, as typed (12,5 is 12.5)
     int cbAgrupamento = 0;       // item index of kAgrupamentoCaptions; -1 when none is chosen
     double Data = 0;             // history period, days since 1899-12-30
     double DataFinal = 0;

@@ -165,6 +165,23 @@ TEST_F(LookupDialogTest, SearchLeavingSeveralRowsKeepsTheDialogOnTheFirst) {
     EXPECT_EQ(result.asInteger(), 10);
 }
 
+// The keyboard alone: Down from the search text goes into the results, Down
+// again to the next row, Enter confirms the row the user stands on.
+TEST_F(LookupDialogTest, DownFromTheSearchGoesIntoTheResultsAndEnterConfirmsTheRow) {
+    const db::Value result = openAndRun([](TPesquisaGlobal& d) {
+        typeSearch(d, "campinas");
+        QTest::keyClick(d.Word_Search, Qt::Key_Return);
+        ASSERT_EQ(d.cdsMain->rowCount(), 2);
+        QTest::keyClick(d.Word_Search, Qt::Key_Down);
+        ASSERT_TRUE(d.DBGrid1->hasFocus());
+        EXPECT_EQ(d.DBGrid1->currentIndex().row(), 0);
+        QTest::keyClick(d.DBGrid1, Qt::Key_Down);
+        EXPECT_EQ(d.DBGrid1->currentIndex().row(), 1);
+        QTest::keyClick(d.DBGrid1, Qt::Key_Return);
+    });
+    EXPECT_EQ(result.asInteger(), 11);
+}
+
 TEST_F(LookupDialogTest, SearchWithoutRowsMovesTheFocusToTheList) {
     const db::Value result = openAndRun([](TPesquisaGlobal& d) {
         typeSearch(d, "nenhum almoxarifado assim");

@@ -97,8 +97,11 @@ const ValueCase kValueCases[] = {
     {"TrailingSeparator", "12,", 12},
     {"TrailingMinusIgnored", "5-", 5},
     {"NegativeFraction", "-0,5", -0.5},
-    {"MinusNotFirstIsIgnored", " -3", 3},
-    {"PastedForeignSeparatorSkipped", "1.5", 15},
+    {"MinusAfterBlanksIsTheSign", " -3", -3},
+    {"LoneThousandsSeparatorIsTheDecimalPoint", "1.5", 1.5},   // never 15
+    {"ShortGroupIsTheDecimalPoint", "12.5", 12.5},
+    {"WellGroupedThousands", "1.234", 1234},
+    {"BadGroupingKeepsDigitsAndFirstSeparator", "1.2.3,4", 123.4},
     {"NegativeGrouped", "-1.000.000", -1000000},
     {"BlanksAndLettersAround", "R$ 12,50 ", 12.5},
 };
@@ -186,9 +189,13 @@ struct TypingCase {
 
 const TypingCase kTypingCases[] = {
     // Separator.
-    {"PointBecomesLocaleSeparator", 2, "12|", ".", "12,|", 0},
+    {"ThousandsSeparatorStaysAsTyped", 2, "12|", ".", "12.|", 0},
+    {"GroupedNumberTypedAsWritten", 2, "|", "1.234,5", "1.234,5|", 0},
     {"CommaIsLocaleSeparator", 2, "12|", ",", "12,|", 0},
-    {"SeparatorRefusedWithoutDecimals", 0, "12|", ".", "12|", 1},
+    {"SeparatorRefusedWithoutDecimals", 0, "12|", ",", "12|", 1},
+    {"ThousandsSeparatorRefusedWithoutDecimals", 0, "12|", ".", "12|", 1},   // codes are never grouped
+    {"ThousandsSeparatorRefusedAmongDecimals", 2, "12,3|", ".", "12,3|", 1},
+    {"SeparatorDropsThousandsSeparatorsAfterIt", 2, "1|.234", ",", "1,|23", 0},
     {"SeparatorCutsTextToDecimals", 2, "1|234", ",", "1,|23", 0},
     {"SeparatorNearEndKeepsText", 2, "12|34", ",", "12,|34", 0},
     {"SecondSeparatorMovesCaretBehindFirst", 2, "1|2,34", ",", "12,|34", 0},
@@ -251,10 +258,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, TypingTest,
                          });
 
 // The character that leaves the handling is what the edit inserts: the
-// separator in place of a typed point, nothing for a cancelled minus.
+// decimal separator in place of a typed point where the point is not the
+// thousands separator (a locale that groups with blanks), nothing for a
+// cancelled minus.
 TEST(NumEditRulesTest, HandleKeyReportsTheCharacterToInsert) {
     const auto saved = text::formatSettings();
-    text::setFormatSettings(text::FormatSettings::brazilian());
+    text::FormatSettings blanks = text::FormatSettings::brazilian();
+    blanks.thousandSeparator = ' ';
+    text::setFormatSettings(blanks);
     NumEditRules rules(2);
     NumEditState state{"12", 2, 0};
     EXPECT_EQ(rules.handleKey(u'.', state).key, QChar(u','));

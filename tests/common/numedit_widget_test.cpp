@@ -45,9 +45,25 @@ protected:
 TEST_F(NumEditWidgetTest, TypedKeysAreFilteredAndLimitedToDecimals) {
     enter();
     edit_->clear();
-    QTest::keyClicks(edit_, "1a2 3.4567");
+    QTest::keyClicks(edit_, "1a2 3,4567");
     EXPECT_EQ(edit_->text(), "123,45");
     EXPECT_DOUBLE_EQ(edit_->Value(), 123.45);
+}
+
+// A point typed in a Brazilian setting is never lost: "12.5" is 12.5,
+// "1.234,5" is 1234.5.
+TEST_F(NumEditWidgetTest, ThousandsSeparatorTypedIsReadAsWritten) {
+    enter();
+    edit_->clear();
+    QTest::keyClicks(edit_, "12.5");
+    EXPECT_EQ(edit_->text(), "12.5");
+    EXPECT_DOUBLE_EQ(edit_->Value(), 12.5);
+    edit_->clear();
+    QTest::keyClicks(edit_, "1.234,5");
+    EXPECT_EQ(edit_->text(), "1.234,5");
+    EXPECT_DOUBLE_EQ(edit_->Value(), 1234.5);
+    other_->setFocus();
+    EXPECT_EQ(edit_->TextoExibido(), "1.234,50");
 }
 
 TEST_F(NumEditWidgetTest, SeparatorRefusedWithoutDecimals) {
@@ -110,10 +126,14 @@ TEST_F(NumEditWidgetTest, PointDecimalLocale) {
     text::setFormatSettings(point);
     enter();
     edit_->clear();
-    QTest::keyClicks(edit_, "1234,5");
+    QTest::keyClicks(edit_, "1234.5");
     EXPECT_EQ(edit_->text(), "1234.5");
     other_->setFocus();
     EXPECT_EQ(edit_->TextoExibido(), "1,234.50");
+    edit_->setFocus();
+    edit_->clear();
+    QTest::keyClicks(edit_, "15,99");   // the comma of a Brazilian habit: 15.99, not 1599
+    EXPECT_DOUBLE_EQ(edit_->Value(), 15.99);
 }
 
 TEST_F(NumEditWidgetTest, OutOfRangeKeepsFocusUntilCorrected) {

@@ -59,7 +59,7 @@ TEST_F(GridExportFlow, TheDialogIsAskedForAnXlsFileWithoutItsOwnOverwritePrompt)
     ASSERT_EQ(chooser.asked.size(), 1u);
     EXPECT_EQ(chooser.asked[0].title, "Exportar dados do grid");
     EXPECT_EQ(chooser.asked[0].filter, "Excel|*.xls");
-    EXPECT_EQ(chooser.asked[0].defaultExtension, "Null");
+    EXPECT_EQ(chooser.asked[0].defaultExtension, "xls");   // a name typed without extension gets .xls
     EXPECT_FALSE(chooser.asked[0].overwritePrompt);
 }
 

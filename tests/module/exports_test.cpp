@@ -8,9 +8,9 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -194,9 +194,9 @@ TEST_F(ExportsTest, MinimizingTheModalScreenKeepsItUntilItIsClosed) {
             if (pricingScreens().empty())
                 return;
             screen = *pricingScreens().begin();
-            auto* margem = screen->findChild<QSpinBox*>("edtMargem");
+            auto* margem = screen->findChild<QLineEdit*>("edtMargem");
             margem->setFocus();
-            QTest::keyClick(margem, Qt::Key_A, Qt::ControlModifier);
+            margem->selectAll();
             QTest::keyClicks(margem, "25");
             // As the window manager's minimize button does.
             screen->windowHandle()->showMinimized();
@@ -211,7 +211,7 @@ TEST_F(ExportsTest, MinimizingTheModalScreenKeepsItUntilItIsClosed) {
             return;
         case 2:
             if (screen) {
-                margemAfterRestore = screen->findChild<QSpinBox*>("edtMargem")->text();
+                margemAfterRestore = screen->findChild<QLineEdit*>("edtMargem")->text();
                 QTest::mouseClick(screen->findChild<QToolButton*>("btnSair"), Qt::LeftButton);
             }
             step = 3;
@@ -222,7 +222,7 @@ TEST_F(ExportsTest, MinimizingTheModalScreenKeepsItUntilItIsClosed) {
     open(nullptr, 1);
     timer.stop();
     EXPECT_TRUE(keptMinimized) << "the modal loop ended when the screen was minimized";
-    EXPECT_EQ(margemAfterRestore, "25 %");
+    EXPECT_EQ(margemAfterRestore, "25");
     EXPECT_EQ(step, 3);
     EXPECT_TRUE(screen.isNull()) << "a closed modal screen is destroyed";
     libExit();

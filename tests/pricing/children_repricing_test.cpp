@@ -18,6 +18,7 @@ namespace {
 
 struct CountingProgress : pricing::Progress {
     void start(int max) override { events.push_back("start " + std::to_string(max)); }
+    void childTable(const std::string& numero) override { events.push_back("table " + numero); }
     void advance() override { events.push_back("advance"); }
     void finish() override { events.push_back("finish"); }
     std::vector<std::string> events;
@@ -107,7 +108,8 @@ TEST_F(ChildRepricing, EveryDirectChildFollowsItsFormula) {
     EXPECT_DOUBLE_EQ(price(t_.grandchild, t_.p[0]).asDouble(), 1);
     EXPECT_EQ(headers(t_.grandchild), 0);
 
-    EXPECT_EQ(progress.events, (std::vector<std::string>{"start 3", "advance", "advance", "advance", "finish"}));
+    EXPECT_EQ(progress.events, (std::vector<std::string>{"start 3", "table 9101", "advance", "table 9102", "advance",
+                                                          "table 9103", "advance", "finish"}));
 }
 
 TEST_F(ChildRepricing, AdjustmentRecordsCarrySituationAndPreviousPrices) {
@@ -252,7 +254,7 @@ TEST_F(ChildRepricing, CancelledOrNotFollowingChildTablesAreLeftAlone) {
     EXPECT_EQ(headers(t_.c2), 0);
     EXPECT_EQ(headers(t_.c3), 0);
     EXPECT_DOUBLE_EQ(price(t_.c1, t_.p[1]).asDouble(), 22) << "c1 is repriced";
-    EXPECT_EQ(progress.events, (std::vector<std::string>{"start 1", "advance", "finish"}));
+    EXPECT_EQ(progress.events, (std::vector<std::string>{"start 1", "table 9101", "advance", "finish"}));
 
     // The undo's form leaves them alone too.
     EXPECT_TRUE(reprice(nullptr));

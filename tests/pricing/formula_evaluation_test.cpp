@@ -155,7 +155,7 @@ TEST_F(FormulaEvaluation, RefusedFormulaIsShownAndLeavesValorEmpty) {
     EXPECT_EQ(messages.shown[0].kind, data::MessageKind::Error);
     EXPECT_EQ(messages.shown[0].text,
               "Falha no preço do produto de código 4711 da tabela 12 -> "
-              "Syntax error at position 18: unexpected end of formula");
+              "Erro de sintaxe na posição 18 da fórmula: a fórmula termina antes do esperado");
     EXPECT_EQ(xls.cellFormula(xls.nameCell(xls.findName("valor"))), "");
     EXPECT_TRUE(xls.nameValue("valor").isEmpty());
     EXPECT_EQ(xls.nameAsNumber("preco_base"), 10);   // the variables were loaded
@@ -165,13 +165,13 @@ TEST_F(FormulaEvaluation, RefusedFormulaIsShownAndLeavesValorEmpty) {
 TEST_F(FormulaEvaluation, ResultsThatAreNotNumbersFailWithTheWorkbookMessage) {
     rows({product("preco_base / percentual_margem", 10, 0), product("preco_base > 5", 10),
           product("preco_base * (1 +", 10), product("TEXTO(preco_base)", 10)});
-    EXPECT_EQ(price(), "failure Cell Sheet1!B12 (valor) holds the error #DIV/0!");
+    EXPECT_EQ(price(), "failure A fórmula resulta no erro #DIV/0! (divisão por zero)");
     q.next();
-    EXPECT_EQ(price(), "failure Cell Sheet1!B12 (valor) holds the truth value TRUE, not a number");
+    EXPECT_EQ(price(), "failure O resultado da fórmula é o valor lógico VERDADEIRO, não um número");
     q.next();
-    EXPECT_EQ(price(), "failure Cell Sheet1!B12 (valor) is empty");
+    EXPECT_EQ(price(), "failure 'valor' não tem fórmula nem valor");
     q.next();
-    EXPECT_EQ(price(), "failure Cell Sheet1!B12 (valor) holds the error #NAME?");
+    EXPECT_EQ(price(), "failure Função desconhecida na fórmula: TEXTO");
 }
 
 TEST_F(FormulaEvaluation, NoValueOfOneProductIsSeenByTheNext) {
@@ -184,7 +184,7 @@ TEST_F(FormulaEvaluation, NoValueOfOneProductIsSeenByTheNext) {
     q.next();
     EXPECT_EQ(price(), "price 20.000000");
     q.next();
-    EXPECT_EQ(price(), "failure Cell Sheet1!B12 (valor) is empty");
+    EXPECT_EQ(price(), "failure 'valor' não tem fórmula nem valor");
     EXPECT_EQ(messages.shown.size(), 1u);
 }
 

@@ -45,13 +45,14 @@ public:
         return *screen;
     }
 
-    // Types table 1 of the default warehouse and loads it by the toolbar's search.
+    // Table 1 of the warehouse shown, typed into its edit and loaded by the
+    // toolbar's search.
     void loadTable1() {
         typeInto(screen->edtNumeroTabela, "1");
         QTest::keyClick(screen->edtNumeroTabela, Qt::Key_Tab);
         click(screen->btnLocaliza);
         ASSERT_TRUE(settle());
-        ASSERT_GT(screen->context().MemPlanilha.rowCount(), 0);
+        ASSERT_GT(screen->context().MemPlanilha.rowCount(), 2);
     }
 
     // One value read on the same database.

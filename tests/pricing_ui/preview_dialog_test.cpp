@@ -2,6 +2,7 @@
 // demo database: the tree of child tables and products, sorting, the grid's
 // filter, the threshold, the export, "Aplicar &Preços", and the formula check
 // recomputing as the user edits. Screenshots are kept under <build>/artifacts.
+#include "common/NumEdit.h"
 #include "data/GlobalLibrary.h"
 #include "pricing/PricingContext.h"
 #include "pricing/calc/Calculation.h"
@@ -19,12 +20,13 @@
 #include "support/XlsReadBack.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTreeView>
 
@@ -160,7 +162,7 @@ TEST_F(PreviewDialog, TreeSortsFiltersMarksAndExports) {
     EXPECT_EQ(static_cast<int>(visibleProducts(0).size()), products);
 
     // The threshold marks again.
-    dialog_->limiteSpin->setValue(1);
+    dialog_->limiteEdit->SetValue(1);
     int beyond = 0, expected = 0;
     for (const auto& t : dialog_->model().previa().tabelas)
         for (const auto& p : t.produtos) {
@@ -181,6 +183,45 @@ TEST_F(PreviewDialog, TreeSortsFiltersMarksAndExports) {
     ASSERT_EQ(book.sheets.size(), 1u);
     EXPECT_EQ(book.sheets[0].rows, 1 + 5 + products) << "header, table groups, products";
     EXPECT_EQ(book.sheets[0].cell(0, 3).value, "Preço Novo");
+}
+
+// Child tables by number and their products by code, the adjustment's
+// situation in words, and every column in sight on a 1366x768 display.
+TEST_F(PreviewDialog, ListsByTableAndCodeInWordsAndFitsTheDisplay) {
+    ASSERT_TRUE(dialog_);
+    const QAbstractItemModel* m = dialog_->tree->model();
+    const int sortRole = pricing::ui::PreviewTreeModel::SortRole;
+    double previousTable = -INFINITY;
+    QSet<QString> situations;
+    for (int t = 0; t < m->rowCount(); ++t) {
+        const QModelIndex table = m->index(t, 0);
+        EXPECT_GE(table.data(sortRole).toDouble(), previousTable);
+        previousTable = table.data(sortRole).toDouble();
+        double previousCode = -INFINITY;
+        for (int p = 0; p < m->rowCount(table); ++p) {
+            const double code = m->index(p, col(PreviewColumn::Codigo), table).data(sortRole).toDouble();
+            EXPECT_GT(code, previousCode);
+            previousCode = code;
+            situations << m->index(p, col(PreviewColumn::Situacao), table).data().toString();
+        }
+    }
+    situations.remove(QString());
+    ASSERT_FALSE(situations.isEmpty());
+    for (const QString& s : situations)
+        EXPECT_TRUE(s == QString::fromUtf8("Pela fórmula") || s == QString::fromUtf8("Sem preço base") ||
+                    s == QString::fromUtf8("Incluído"))
+            << s.toStdString();
+
+    dialog_->ajustaTamanho(QRect(0, 0, 1366, 728));
+    dialog_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
+    EXPECT_LE(dialog_->width(), 1366);
+    EXPECT_LE(dialog_->height(), 728);
+    EXPECT_LE(dialog_->tree->header()->length(), dialog_->tree->viewport()->width());
+    for (int c = 0; c < col(PreviewColumn::Count); ++c)
+        EXPECT_GE(dialog_->tree->columnWidth(c), 36) << c;
+
+    keepScreenshot(*dialog_, QStringLiteral("previa_filhas_1366.png"));
 }
 
 TEST_F(PreviewDialog, FormulaCheckRecomputesAndNeverWritesTheFormula) {

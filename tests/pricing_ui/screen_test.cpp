@@ -51,7 +51,8 @@ TEST(PricingScreen, OpensWithItsDefaultsAndTheFocusOnTheTable) {
     EXPECT_EQ(screen.focusWidget(), screen.edtNumeroTabela);
     EXPECT_EQ(screen.cbBaseCalculo->currentText(), u("Última Entrada"));
     EXPECT_EQ(screen.edtMedia->value(), 3);
-    EXPECT_EQ(screen.edtMargem->text(), "0 %");
+    EXPECT_EQ(screen.edtMargem->Value(), 0);
+    EXPECT_EQ(screen.edtMargem->TextoExibido() + screen.edtMargem->Suffix(), "0,00 %");
     EXPECT_EQ(screen.cbAgrupamento->currentText(), "Familia / Grupo");
     const double today = s.scalar("SELECT TRUNC(SYSDATE) FROM DUAL").asDateTime();
     EXPECT_EQ(screen.Data->dias(), today);
@@ -185,7 +186,8 @@ TEST(PricingScreen, WholePass) {
     EXPECT_EQ(field(screen, row, F::AJUSTADO), field(screen, row, F::CALCULADO));
     EXPECT_TRUE(ctx.state.Alteracao);
 
-    // "Marg. %" typed into the grid and left with Tab: the row is recalculated at once.
+    // "Marg. %" typed into the grid and left with Tab (to "Ajustado", the next
+    // cell a user types in): the row is recalculated at once.
     QTreeView* right = screen.grdPlanilha->views()[2];
     clickCell(right, proxy->mapFromSource(row, index(F::MARGEM)));
     ASSERT_EQ(screen.grdPlanilha->currentIndex().column(), index(F::MARGEM));
@@ -194,7 +196,7 @@ TEST(PricingScreen, WholePass) {
     auto* editor = qobject_cast<QLineEdit*>(screen.focusWidget());
     QTest::keyClicks(editor, "40");
     QTest::keyClick(editor, Qt::Key_Tab);
-    EXPECT_EQ(screen.grdPlanilha->currentIndex().column(), index(F::CALCULADO));
+    EXPECT_EQ(screen.grdPlanilha->currentIndex().column(), index(F::AJUSTADO));
     EXPECT_EQ(field(screen, row, F::MARGEM), 40);
     EXPECT_DOUBLE_EQ(field(screen, row, F::CALCULADO), base + (40 * base) / 100);
     EXPECT_EQ(field(screen, row, F::AJUSTADO), field(screen, row, F::CALCULADO));

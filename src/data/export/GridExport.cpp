@@ -24,7 +24,8 @@ SaveFileDialogOptions exportDialogOptions() {
     SaveFileDialogOptions options;
     options.title = "Exportar dados do grid";
     options.filter = "Excel|*.xls";
-    options.defaultExtension = "Null";
+    // A name typed without extension gets ".xls" (other extensions are still refused).
+    options.defaultExtension = "xls";
     options.overwritePrompt = false;
     return options;
 }

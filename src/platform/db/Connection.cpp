@@ -52,7 +52,7 @@ void Connection::close() { session_.reset(); }
 
 Session& Connection::session() {
     if (!session_)
-        throw DbError("Connection is closed");
+        throw DbError("A conexão com o banco de dados está fechada");
     return *session_;
 }
 

@@ -28,7 +28,7 @@ std::shared_ptr<Driver> driverFor(const std::string& driverId) {
     }
     if (strcasecmp(driverId.c_str(), "Ora") == 0)
         return hostdb::makeDriver();
-    throw DbError("Driver '" + driverId + "' is not available");
+    throw DbError("O driver '" + driverId + "' não está disponível");
 }
 
 void overrideDriver(const std::string& driverId, std::shared_ptr<Driver> driver) {

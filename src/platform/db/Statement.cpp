@@ -137,13 +137,13 @@ int Statement::fieldIndex(const std::string& name) const {
 Field Statement::fieldByName(const std::string& name) const {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw DbError("Field '" + name + "' not found");
+        throw DbError("Campo '" + name + "' não encontrado");
     return Field(*this, i);
 }
 
 Field Statement::field(int index) const {
     if (index < 0 || index >= fieldCount())
-        throw DbError("Field index out of range");
+        throw DbError("Índice de campo fora dos limites");
     return Field(*this, index);
 }
 

@@ -47,7 +47,7 @@ double Value::asDouble() const {
         const std::string& s = std::get<std::string>(v_);
         if (const auto n = numberInText(s))
             return *n;
-        throw DbError("'" + s + "' is not a valid floating point value");
+        throw DbError("'" + s + "' não é um número válido");
     }
     }
     return 0;
@@ -67,14 +67,14 @@ std::int64_t Value::asInteger() const {
         const std::string& s = std::get<std::string>(v_);
         const auto n = numberInText(s);
         if (!n || *n != std::trunc(*n) || !fitsInteger(*n))
-            throw DbError("'" + s + "' is not a valid integer value");
+            throw DbError("'" + s + "' não é um número inteiro válido");
         return static_cast<std::int64_t>(*n);
     }
     default: {
         // Numbers are rounded, as the framework's AsInteger of a float does.
         const double rounded = std::round(asDouble());
         if (!fitsInteger(rounded))
-            throw DbError("'" + asText() + "' is not a valid integer value");
+            throw DbError("'" + asText() + "' não é um número inteiro válido");
         return static_cast<std::int64_t>(rounded);
     }
     }
@@ -96,7 +96,7 @@ double Value::asDateTime() const {
         const std::string& s = std::get<std::string>(v_);
         if (auto d = text::parseDateTime(s))
             return *d;
-        throw DbError("'" + s + "' is not a valid date and time");
+        throw DbError("'" + s + "' não é uma data e hora válida");
     }
     return asDouble();
 }

@@ -8,7 +8,8 @@
 namespace formula {
 
 SyntaxError::SyntaxError(const std::string& what, int position)
-    : std::runtime_error("Syntax error at position " + std::to_string(position) + ": " + what), detail_(what), position_(position) {}
+    : std::runtime_error("Erro de sintaxe na posição " + std::to_string(position) + " da fórmula: " + what),
+      detail_(what), position_(position) {}
 
 Formula Formula::compile(std::string_view text) { return Formula(std::make_shared<const Program>(parse(text))); }
 

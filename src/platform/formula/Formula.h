@@ -24,7 +24,7 @@
 namespace formula {
 
 // A text that is not a valid formula. The message says what and where:
-// "Syntax error at position 7: missing ')'".
+// "Erro de sintaxe na posição 7 da fórmula: falta ')' ...".
 class SyntaxError : public std::runtime_error {
 public:
     SyntaxError(const std::string& what, int position);

@@ -75,7 +75,7 @@ Token Lexer::cellAfterSheet(std::string sheet, size_t start, size_t bang) {
     t.offset = start;
     size_t end = 0;
     if (!cellAt(bang + 1, end, t.column, t.row))
-        fail("expected a cell reference after '" + std::string(source_.substr(start, bang + 1 - start)) + "'",
+        fail("falta uma referência de célula depois de '" + std::string(source_.substr(start, bang + 1 - start)) + "'",
              bang + 1);
     t.kind = TokenKind::Cell;
     t.text = std::move(sheet);
@@ -108,7 +108,7 @@ Token Lexer::scan() {
             return t;
         }
         if (c == '$')
-            fail("invalid cell reference", start);
+            fail("referência de célula inválida", start);
     }
     if (startsName(c)) {
         size_t i = pos_ + 1;
@@ -134,7 +134,7 @@ Token Lexer::scan() {
         size_t i = pos_ + 1;
         while (true) {
             if (i >= n)
-                fail("unterminated sheet name", start);
+                fail("nome de planilha sem o apóstrofo de fechamento", start);
             if (source_[i] == '\'') {
                 if (i + 1 < n && source_[i + 1] == '\'') {
                     sheet += '\'';
@@ -146,7 +146,7 @@ Token Lexer::scan() {
             sheet += source_[i++];
         }
         if (i + 1 >= n || source_[i + 1] != '!')
-            fail("expected '!' after the sheet name", i + 1);
+            fail("falta '!' depois do nome da planilha", i + 1);
         return cellAfterSheet(std::move(sheet), start, i + 1);
     }
     if (isDigit(c) || (c == '.' && pos_ + 1 < n && isDigit(source_[pos_ + 1]))) {
@@ -163,14 +163,14 @@ Token Lexer::scan() {
             if (j < n && (source_[j] == '+' || source_[j] == '-'))
                 ++j;
             if (j >= n || !isDigit(source_[j]))
-                fail("invalid number", start);
+                fail("número inválido", start);
             while (j < n && isDigit(source_[j]))
                 ++j;
             i = j;
         }
         const auto res = std::from_chars(source_.data() + pos_, source_.data() + i, t.number);
         if (res.ec != std::errc() || !std::isfinite(t.number))
-            fail("number out of range", start);
+            fail("número fora dos limites", start);
         t.kind = TokenKind::Number;
         pos_ = i;
         return t;
@@ -179,7 +179,7 @@ Token Lexer::scan() {
         size_t i = pos_ + 1;
         while (true) {
             if (i >= n)
-                fail("unterminated text", start);
+                fail("texto sem as aspas de fechamento", start);
             if (source_[i] == '"') {
                 if (i + 1 < n && source_[i + 1] == '"') {
                     t.text += '"';
@@ -204,7 +204,7 @@ Token Lexer::scan() {
                 return t;
             }
         }
-        fail("unknown error value", start);
+        fail("valor de erro desconhecido", start);
     }
     auto op = [&](TokenKind k, size_t len) {
         t.kind = k;
@@ -237,12 +237,12 @@ Token Lexer::scan() {
     size_t len = 1;
     while (pos_ + len < n && (static_cast<unsigned char>(source_[pos_ + len]) & 0xC0) == 0x80)
         ++len;
-    fail("unexpected character '" + std::string(source_.substr(pos_, len)) + "'", start);
+    fail("caractere inesperado '" + std::string(source_.substr(pos_, len)) + "'", start);
 }
 
 std::string describeToken(const Token& t, std::string_view source) {
     if (t.kind == TokenKind::End)
-        return "end of formula";
+        return "fim da fórmula";
     constexpr size_t longest = 40;
     std::string shown(source.substr(t.offset, std::min(t.length, longest)));
     if (t.length > longest)

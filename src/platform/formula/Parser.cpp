@@ -44,7 +44,7 @@ public:
         if (token_.kind == TokenKind::Equal)
             advance();
         if (token_.kind == TokenKind::End)
-            lexer_.fail("empty formula", token_.offset);
+            lexer_.fail("fórmula vazia", token_.offset);
         comparison();
         if (token_.kind != TokenKind::End)
             unexpected();
@@ -55,7 +55,11 @@ public:
 
 private:
     void advance() { token_ = lexer_.next(); }
-    [[noreturn]] void unexpected() { lexer_.fail("unexpected " + describeToken(token_, source_), token_.offset); }
+    [[noreturn]] void unexpected() {
+        if (token_.kind == TokenKind::End)
+            lexer_.fail("a fórmula termina antes do esperado", token_.offset);
+        lexer_.fail(describeToken(token_, source_) + " inesperado", token_.offset);
+    }
 
     size_t emit(Op op, std::uint32_t index = 0, std::uint16_t count = 0, double number = 0) {
         Instruction in{op};
@@ -69,7 +73,7 @@ private:
 
     void enter(size_t offset) {
         if (++nesting_ > Formula::maxNesting)
-            lexer_.fail("formula nested more than " + std::to_string(Formula::maxNesting) + " levels deep", offset);
+            lexer_.fail("fórmula com mais de " + std::to_string(Formula::maxNesting) + " níveis de parênteses e funções", offset);
     }
     void leave() { --nesting_; }
 
@@ -189,7 +193,7 @@ private:
             comparison();
             if (token_.kind != TokenKind::RightParen) {
                 if (token_.kind == TokenKind::End)
-                    lexer_.fail("missing ')' for the '(' at position " + std::to_string(open + 1), token_.offset);
+                    lexer_.fail("falta ')' para o '(' da posição " + std::to_string(open + 1), token_.offset);
                 unexpected();
             }
             leave();
@@ -231,7 +235,7 @@ private:
         } else {
             while (true) {
                 if (count == maxArguments)
-                    lexer_.fail(std::string(shownName) + " has more than " + std::to_string(maxArguments) + " arguments",
+                    lexer_.fail(std::string(shownName) + " tem mais de " + std::to_string(maxArguments) + " argumentos",
                                 token_.offset);
                 if (token_.kind == TokenKind::Comma || token_.kind == TokenKind::RightParen)
                     emit(Op::Missing);
@@ -255,7 +259,7 @@ private:
                     break;
                 }
                 if (token_.kind == TokenKind::End)
-                    lexer_.fail("missing ')' after the arguments of " + std::string(shownName), token_.offset);
+                    lexer_.fail("falta ')' depois dos argumentos de " + std::string(shownName), token_.offset);
                 unexpected();
             }
         }
@@ -280,10 +284,10 @@ private:
     static std::string arityMessage(const FunctionInfo& f, int given) {
         std::string n(f.name);
         if (f.minArgs == f.maxArgs)
-            return n + " takes " + plural(f.minArgs, "argument") + ", not " + std::to_string(given);
+            return n + " recebe " + plural(f.minArgs, "argumento") + ", não " + std::to_string(given);
         if (f.maxArgs >= maxArguments)
-            return n + " takes at least " + plural(f.minArgs, "argument") + ", not " + std::to_string(given);
-        return n + " takes " + std::to_string(f.minArgs) + " to " + std::to_string(f.maxArgs) + " arguments, not " +
+            return n + " recebe pelo menos " + plural(f.minArgs, "argumento") + ", não " + std::to_string(given);
+        return n + " recebe de " + std::to_string(f.minArgs) + " a " + std::to_string(f.maxArgs) + " argumentos, não " +
                std::to_string(given);
     }
 
@@ -329,7 +333,7 @@ Program parse(std::string_view text) {
         if ((c & 0xC0) != 0x80)
             ++characters;
     if (characters > Formula::maxLength)
-        throw SyntaxError("formula longer than " + std::to_string(Formula::maxLength) + " characters",
+        throw SyntaxError("fórmula com mais de " + std::to_string(Formula::maxLength) + " caracteres",
                           static_cast<int>(Formula::maxLength) + 1);
     Program p = Parser(text).run();
     p.text = std::string(text);

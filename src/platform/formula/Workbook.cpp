@@ -26,13 +26,6 @@ Token soleToken(std::string_view text) {
     }
 }
 
-std::string columnLetters(int column) {
-    std::string s;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26)
-        s.insert(s.begin(), static_cast<char>('A' + (c - 1) % 26));
-    return s;
-}
-
 // Formula texts kept compiled; past this many the cache starts over.
 constexpr size_t cacheLimit = 1024;
 // Formula cells reading formula cells this deep are refused, so that a long
@@ -50,7 +43,7 @@ Workbook::Workbook() : sheets_{"Sheet1"} {}
 
 const std::string& Workbook::sheetName(int sheet) const {
     if (sheet < 0 || sheet >= sheetCount())
-        throw WorkbookError("Worksheet index " + std::to_string(sheet) + " out of range");
+        throw WorkbookError("Planilha de índice " + std::to_string(sheet) + " inexistente");
     return sheets_[sheet];
 }
 
@@ -62,8 +55,8 @@ std::uint64_t Workbook::key(CellAddress c) {
 CellAddress Workbook::checkedAddress(CellAddress c) const {
     sheetName(c.sheet);
     if (c.column < 0 || c.column >= 16384 || c.row < 1 || c.row > 1048576)
-        throw WorkbookError("Cell column " + std::to_string(c.column) + ", row " + std::to_string(c.row) +
-                            " is outside the worksheet");
+        throw WorkbookError("Célula da coluna " + std::to_string(c.column) + ", linha " + std::to_string(c.row) +
+                            " fora da planilha");
     return c;
 }
 
@@ -82,12 +75,12 @@ int Workbook::findName(std::string_view name) const {
 
 int Workbook::addName(const std::string& name, const std::string& reference) {
     if (soleToken(name).kind != TokenKind::Name)
-        throw WorkbookError("'" + name + "' is not a valid name");
+        throw WorkbookError("'" + name + "' não é um nome válido");
     if (findName(name) >= 0)
-        throw WorkbookError("Name '" + name + "' is already defined");
+        throw WorkbookError("O nome '" + name + "' já está definido");
     const Token ref = soleToken(reference);
     if (ref.kind != TokenKind::Cell)
-        throw WorkbookError("'" + reference + "' is not a valid cell reference");
+        throw WorkbookError("'" + reference + "' não é uma referência de célula válida");
     CellAddress cell{0, ref.column, ref.row};
     if (!ref.text.empty()) {
         cell.sheet = -1;
@@ -95,7 +88,7 @@ int Workbook::addName(const std::string& name, const std::string& reference) {
             if (sameName(sheets_[i], ref.text))
                 cell.sheet = i;
         if (cell.sheet < 0)
-            throw WorkbookError("Worksheet '" + ref.text + "' does not exist");
+            throw WorkbookError("A planilha '" + ref.text + "' não existe");
     }
     names_.push_back({name, reference, cell});
     dirty_ = true;
@@ -108,7 +101,7 @@ CellAddress Workbook::nameCell(int index) const { return names_.at(index).cell; 
 const Workbook::Name& Workbook::requireName(std::string_view name) const {
     const int i = findName(name);
     if (i < 0)
-        throw WorkbookError("Name '" + std::string(name) + "' is not defined");
+        throw WorkbookError("O nome '" + std::string(name) + "' não está definido");
     return names_[i];
 }
 
@@ -247,26 +240,90 @@ Value Workbook::nameValue(std::string_view name) {
     return it == cells_.end() ? emptyValue() : it->second.value;
 }
 
-std::string Workbook::describeCell(const Name& n) const {
-    return "Cell " + sheets_[n.cell.sheet] + "!" + columnLetters(n.cell.column) + std::to_string(n.cell.row) + " (" +
-           n.name + ")";
+// What a #NAME? in the formula of `cell` comes from: the names it reads that
+// the workbook does not define, and the functions the engine does not know,
+// looked for also in the formulas of the cells it reads.
+void Workbook::unknownNames(const Cell& cell, std::vector<std::string>& names, std::vector<std::string>& functions,
+                            int depth) const {
+    if (cell.content != Cell::Content::Formula || depth > deepestChain)
+        return;
+    auto addOnce = [](std::vector<std::string>& list, const std::string& n) {
+        for (const std::string& known : list)
+            if (sameName(known, n))
+                return;
+        list.push_back(n);
+    };
+    for (const std::string& f : cell.formula.unknownFunctions())
+        addOnce(functions, f);
+    for (const Reference& r : cell.formula.references()) {
+        if (r.isCell())
+            continue;
+        const int i = findName(r.name);
+        if (i < 0) {
+            addOnce(names, r.name);
+            continue;
+        }
+        auto it = cells_.find(key(names_[i].cell));
+        if (it != cells_.end() && it->second.value.isError() && it->second.value.asError() == ErrorCode::Name)
+            unknownNames(it->second, names, functions, depth + 1);
+    }
 }
+
+namespace {
+
+std::string joined(const std::vector<std::string>& list) {
+    std::string s;
+    for (const std::string& item : list)
+        s += (s.empty() ? "" : ", ") + item;
+    return s;
+}
+
+const char* errorMeaning(ErrorCode code) {
+    switch (code) {
+    case ErrorCode::Div0: return "divisão por zero";
+    case ErrorCode::Value: return "valor de tipo inadequado";
+    case ErrorCode::Name: return "nome desconhecido";
+    case ErrorCode::Num: return "número inválido";
+    case ErrorCode::NA: return "valor não disponível";
+    }
+    return "";
+}
+
+}  // namespace
 
 double Workbook::nameAsNumber(std::string_view name) {
     const Name& n = requireName(name);
     const Value v = nameValue(name);
+    // The user reads these: they name what is wrong in the formula, never a
+    // worksheet or a cell, which the user never sees.
     switch (v.kind()) {
     case Value::Kind::Number: return v.asNumber();
     case Value::Kind::Text: return text::parseNumber(v.asText()).value_or(0);
-    case Value::Kind::Empty: throw WorkbookError(describeCell(n) + " is empty");
+    case Value::Kind::Empty: throw WorkbookError("'" + n.name + "' não tem fórmula nem valor");
     case Value::Kind::Boolean:
-        throw WorkbookError(describeCell(n) + " holds the truth value " + (v.asBoolean() ? "TRUE" : "FALSE") +
-                            ", not a number");
+        throw WorkbookError("O resultado da fórmula é o valor lógico " +
+                            std::string(v.asBoolean() ? "VERDADEIRO" : "FALSO") + ", não um número");
     case Value::Kind::Error: {
         auto it = cells_.find(key(n.cell));
         if (it != cells_.end() && it->second.circular)
-            throw WorkbookError(describeCell(n) + ": circular reference");
-        throw WorkbookError(describeCell(n) + " holds the error " + errorText(v.asError()));
+            throw WorkbookError("A fórmula depende do próprio resultado (referência circular)");
+        if (v.asError() == ErrorCode::Name && it != cells_.end()) {
+            std::vector<std::string> names, functions;
+            unknownNames(it->second, names, functions, 0);
+            std::string message;
+            if (!names.empty())
+                message = (names.size() == 1 ? "Nome desconhecido na fórmula: " : "Nomes desconhecidos na fórmula: ") +
+                          joined(names);
+            if (!functions.empty())
+                message += (message.empty() ? "" : "; ") +
+                           std::string(functions.size() == 1 ? "Função desconhecida na fórmula: "
+                                                             : "Funções desconhecidas na fórmula: ") +
+                           joined(functions);
+            if (!message.empty())
+                throw WorkbookError(message);
+        }
+        throw WorkbookError("A fórmula resulta no erro " + std::string(errorText(v.asError())) + " (" +
+                            errorMeaning(v.asError()) + ")");
     }
     }
     return 0;

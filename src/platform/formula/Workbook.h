@@ -75,7 +75,8 @@ public:
     Value nameValue(std::string_view name);
     // The name's cell read as a number: a number as it is, a text read in the
     // locale's number format (0 when it is not a number). Throws
-    // WorkbookError for an empty cell, a truth value or an error value.
+    // WorkbookError for an empty cell, a truth value or an error value, with
+    // a message for the user that names the unknown names behind a #NAME?.
     double nameAsNumber(std::string_view name);
 
     // Work done so far, for tests and benchmarks.
@@ -113,7 +114,8 @@ private:
     Formula compiled(std::string_view text);
     Value referenceValue(const Reference& r, int sheet, int depth);
     const Value& calculate(Cell& cell, int sheet, int depth);
-    std::string describeCell(const Name& n) const;
+    void unknownNames(const Cell& cell, std::vector<std::string>& names, std::vector<std::string>& functions,
+                      int depth) const;
 
     std::vector<std::string> sheets_;
     std::vector<Name> names_;

@@ -41,7 +41,8 @@ std::string formatNumber(double value) {
     return s;
 }
 
-std::string formatFixed(double value, int decimals, bool grouping) {
+namespace {
+std::string fixedWith(double value, int decimals, bool grouping, char dec, char group) {
     // to_chars ignores the process locale (snprintf would follow a locale
     // that uses ',' for the decimal point).
     char buf[512];
@@ -53,7 +54,6 @@ std::string formatFixed(double value, int decimals, bool grouping) {
     const size_t dot = raw.find('.');
     std::string intPart = raw.substr(0, dot);
     std::string fracPart = dot == std::string::npos ? "" : raw.substr(dot + 1);
-    const FormatSettings& fs = formatSettings();
     std::string out;
     if (grouping) {
         const int n = static_cast<int>(intPart.size());
@@ -61,13 +61,13 @@ std::string formatFixed(double value, int decimals, bool grouping) {
             out += intPart[i];
             const int left = n - 1 - i;
             if (left > 0 && left % 3 == 0)
-                out += fs.thousandSeparator;
+                out += group;
         }
     } else {
         out = intPart;
     }
     if (!fracPart.empty()) {
-        out += fs.decimalSeparator;
+        out += dec;
         out += fracPart;
     }
     // "-0,000" reads oddly: a value that rounds to zero shows without sign.
@@ -79,6 +79,14 @@ std::string formatFixed(double value, int decimals, bool grouping) {
         out.insert(0, 1, '-');
     return out;
 }
+}  // namespace
+
+std::string formatFixed(double value, int decimals, bool grouping) {
+    const FormatSettings& fs = formatSettings();
+    return fixedWith(value, decimals, grouping, fs.decimalSeparator, fs.thousandSeparator);
+}
+
+std::string formatFixedInvariant(double value, int decimals) { return fixedWith(value, decimals, false, '.', ','); }
 
 namespace {
 std::optional<double> parseWith(std::string_view t, char dec, char group, bool allowGrouping) {
@@ -115,6 +123,117 @@ std::optional<double> parseNumber(std::string_view t, bool allowGrouping) {
 }
 
 std::optional<double> parseNumberInvariant(std::string_view t) { return parseWith(t, '.', ',', false); }
+
+namespace {
+
+bool allDigits(std::string_view s) {
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// "1", "12", "123", "1.234", "12.345.678": a first group of one to three
+// digits, then groups of exactly three, each after one separator.
+bool wellGrouped(std::string_view s, char group) {
+    size_t first = s.find(group);
+    if (first == std::string_view::npos)
+        return !s.empty() && allDigits(s);
+    if (first == 0 || first > 3 || !allDigits(s.substr(0, first)))
+        return false;
+    for (size_t at = first; at != std::string_view::npos;) {
+        const size_t next = s.find(group, at + 1);
+        const std::string_view digits =
+            s.substr(at + 1, (next == std::string_view::npos ? s.size() : next) - at - 1);
+        if (digits.size() != 3 || !allDigits(digits))
+            return false;
+        at = next;
+    }
+    return true;
+}
+
+std::string withoutGroups(std::string_view s, char group) {
+    std::string r;
+    for (char c : s)
+        if (c != group)
+            r += c;
+    return r;
+}
+
+}  // namespace
+
+std::optional<double> parseTypedNumber(std::string_view typed) {
+    const FormatSettings& fs = formatSettings();
+    const char dec = fs.decimalSeparator;
+    const char group = fs.thousandSeparator;
+    std::string_view t = typed;
+    while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+    while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+    bool negative = false;
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
+        negative = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    if (t.empty())
+        return std::nullopt;
+    for (char c : t)
+        if (!(c >= '0' && c <= '9') && c != dec && c != group)
+            return std::nullopt;
+
+    std::string intPart, fracPart;
+    const size_t decAt = t.find(dec);
+    if (decAt != std::string_view::npos) {
+        if (t.find(dec, decAt + 1) != std::string_view::npos)
+            return std::nullopt;
+        const std::string_view before = t.substr(0, decAt), after = t.substr(decAt + 1);
+        if (!allDigits(after) || (!before.empty() && !wellGrouped(before, group)))
+            return std::nullopt;
+        intPart = withoutGroups(before, group);
+        fracPart = std::string(after);
+    } else if (wellGrouped(t, group)) {
+        intPart = withoutGroups(t, group);
+    } else {
+        // One separator that cannot be grouping: the decimal point meant.
+        const size_t at = t.find(group);
+        if (at == std::string_view::npos || t.find(group, at + 1) != std::string_view::npos)
+            return std::nullopt;
+        intPart = std::string(t.substr(0, at));
+        fracPart = std::string(t.substr(at + 1));
+    }
+    if (intPart.empty() && fracPart.empty())
+        return std::nullopt;
+    const std::string plain = (intPart.empty() ? "0" : intPart) + (fracPart.empty() ? "" : "." + fracPart);
+    double v = 0;
+    const auto res = std::from_chars(plain.data(), plain.data() + plain.size(), v);
+    if (res.ec == std::errc::result_out_of_range)
+        v = HUGE_VAL;
+    else if (res.ec != std::errc() || res.ptr != plain.data() + plain.size())
+        return std::nullopt;
+    return negative ? -v : v;
+}
+
+double numberFromEditText(std::string_view t) {
+    if (auto v = parseTypedNumber(t))
+        return *v;
+    const char separator = formatSettings().decimalSeparator;
+    std::string collected = "0";
+    bool separatorSeen = false;
+    for (char c : t) {
+        if (c >= '0' && c <= '9') {
+            collected += c;
+        } else if (c == separator && !separatorSeen) {
+            collected += '.';
+            separatorSeen = true;
+        }
+    }
+    double value = 0;
+    if (std::from_chars(collected.data(), collected.data() + collected.size(), value).ec ==
+        std::errc::result_out_of_range)
+        value = HUGE_VAL;
+    if (collected != "0" && !t.empty() && t.front() == '-')
+        value = -value;
+    return value;
+}
 
 namespace {
 std::string convert(std::string_view in, const char* to, const char* from) {

@@ -29,11 +29,30 @@ struct GObjectUnref {
 template <class T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
+// The user reads these (a folder not writable, a full disk): in Portuguese,
+// whatever the system's own language.
 [[noreturn]] void fail(const std::string& path, const std::string& reason) {
-    throw XlsError("Cannot write the file '" + path + "': " + reason);
+    throw XlsError("Não foi possível gravar o arquivo '" + path + "': " + reason);
 }
 
-[[noreturn]] void failErrno(const std::string& path, int error) { fail(path, std::strerror(error)); }
+std::string systemReason(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM: return "sem permissão de gravação";
+    case ENOENT: return "a pasta não existe";
+    case ENOTDIR: return "o caminho não é uma pasta";
+    case EISDIR: return "o nome é de uma pasta";
+    case ENOSPC: return "não há espaço no disco";
+    case EDQUOT: return "a cota de disco acabou";
+    case EROFS: return "o disco é somente leitura";
+    case ENAMETOOLONG: return "o nome é longo demais";
+    case EBUSY:
+    case ETXTBSY: return "o arquivo está em uso";
+    default: return "erro " + std::to_string(error) + " do sistema (" + std::strerror(error) + ")";
+    }
+}
+
+[[noreturn]] void failErrno(const std::string& path, int error) { fail(path, systemReason(error)); }
 
 // The new file, under a temporary name beside the target until it is
 // complete. Removed unless renamed over the target.
@@ -59,7 +78,7 @@ public:
                 failErrno(target_, errno);
         }
         if (fd_ < 0)
-            fail(target_, "no free temporary name in its folder");
+            fail(target_, "não há nome temporário livre na pasta");
         file_ = ::fdopen(fd_, "wb");
         if (!file_) {
             const int error = errno;
@@ -120,7 +139,7 @@ private:
 void closeOutput(GsfOutput* output, const std::string& path) {
     if (!gsf_output_close(output)) {
         const GError* error = gsf_output_error(output);
-        fail(path, error && error->message ? error->message : "write error");
+        fail(path, error && error->message ? error->message : "erro de gravação");
     }
 }
 
@@ -140,19 +159,19 @@ void writeCompoundFile(const std::string& path, const std::string& streamName,
     {
         GObjectPtr<GsfOutput> sink(gsf_output_stdio_new_FILE(temporary.path().c_str(), temporary.file(), TRUE));
         if (!sink)
-            fail(path, "cannot open the output");
+            fail(path, "a saída não pôde ser aberta");
         GObjectPtr<GsfOutfile> container(gsf_outfile_msole_new(sink.get()));
         if (!container)
-            fail(path, "cannot create the compound file");
+            fail(path, "o arquivo composto não pôde ser criado");
         gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(container.get()), kExcelClassId);
         GObjectPtr<GsfOutput> child(gsf_outfile_new_child(container.get(), streamName.c_str(), FALSE));
         if (!child)
-            fail(path, "cannot create the stream " + streamName);
+            fail(path, "o fluxo " + streamName + " não pôde ser criado");
         if (!stream.empty() && !gsf_output_write(child.get(), stream.size(), stream.data())) {
             const GError* error = gsf_output_error(child.get());
             if (!error)
                 error = gsf_output_error(sink.get());
-            fail(path, error && error->message ? error->message : "write error");
+            fail(path, error && error->message ? error->message : "erro de gravação");
         }
         closeOutput(child.get(), path);
         // Closing the container writes its directory and closes the sink.
@@ -160,7 +179,7 @@ void writeCompoundFile(const std::string& path, const std::string& streamName,
         if (!gsf_output_is_closed(sink.get()))
             closeOutput(sink.get(), path);
         if (const GError* error = gsf_output_error(sink.get()))
-            fail(path, error->message ? error->message : "write error");
+            fail(path, error->message ? error->message : "erro de gravação");
     }
     temporary.finish();
     temporary.renameOverTarget();

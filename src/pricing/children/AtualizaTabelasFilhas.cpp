@@ -115,6 +115,8 @@ bool AtualizaTabelasFilhas(RepricingContext& context, RepricingState& state, con
         state.vid_ajuste_preco = 0;
         if (!progress)
             state.vAtualizouFilha = false;
+        if (progress)
+            progress->childTable(child.number);
         context.sink.beginChildTable(childTableKey);
         try {
             repriceChildTable(context, state, switches, qAtualizaPreco, childTableKey);

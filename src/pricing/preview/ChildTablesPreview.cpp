@@ -173,6 +173,15 @@ std::string textoAcao(AcaoPrevia acao) {
     return {};
 }
 
+std::string textoSituacao(int situacao) {
+    switch (situacao) {
+    case 0: return "Pela fórmula";
+    case 1: return "Sem preço base";
+    case 2: return "Incluído";
+    }
+    return std::to_string(situacao);
+}
+
 void MarcaLimite(PreviaFilhas& previa, double limitePercentual) {
     previa.limite = limitePercentual;
     for (TabelaPrevia& t : previa.tabelas)

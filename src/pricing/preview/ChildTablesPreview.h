@@ -74,5 +74,9 @@ void MarcaLimite(PreviaFilhas& previa, double limitePercentual);
 
 // "Atualizado", "Inserido", "Excluído", "Inalterado".
 std::string textoAcao(AcaoPrevia acao);
+// The SITUACAO of a price-adjustment item in words: 0 "Pela fórmula" (priced
+// by the formula), 1 "Sem preço base" (the base table lacks the product),
+// 2 "Incluído" (added to the child table); another value as its number.
+std::string textoSituacao(int situacao);
 
 }  // namespace pricing

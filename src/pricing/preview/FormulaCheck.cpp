@@ -1,5 +1,6 @@
 #include "pricing/preview/FormulaCheck.h"
 
+#include "platform/formula/Coerce.h"
 #include "platform/formula/Formula.h"
 #include "platform/text/Numbers.h"
 
@@ -38,6 +39,7 @@ ResultadoTesteFormula TestaFormula(const LinhaFormula& linha) {
     KeptMessages messages;
     try {
         r.preco = CalculaPrecoFormula(xls, linha, messages);
+        r.textoPreco = formula::toText(formula::Value::number(*r.preco));
     } catch (const std::exception& e) {
         r.erro = messages.last.empty() ? e.what() : messages.last;
     }

@@ -64,9 +64,10 @@ bool edtAlmoxarifadoExit(PricingContext& ctx) {
     const db::Value nome =
         data::BuscaValor(ctx.connection, "kaldo_mat.almoxarifado", "nome", "codigo_almoxarifado", "", db::Value::number(codigo));
     if (nome.isNull()) {
-        ctx.messages.information(kAlmoxarifadoNaoEncontrado, std::string(kScreenCaption));
+        // Cleared before the message shows: the old name never stands beside it.
         ctx.inputs.lblDescAlmoxarifado.clear();
         ctx.state.vEmpresaAlmoxarifado = 0;
+        ctx.messages.information(kAlmoxarifadoNaoEncontrado, std::string(kScreenCaption));
         ctx.view().focusInput(ScreenInput::Almoxarifado);
         return false;
     }

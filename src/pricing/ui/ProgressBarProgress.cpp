@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 
+#include <algorithm>
+
 namespace pricing::ui {
 
 void ProgressBarProgress::paintNow() {
@@ -25,15 +27,35 @@ void ProgressBarProgress::idle() {
     bar_.hide();
 }
 
+// The step under way counts from 1: the third of ten while two are done.
+void ProgressBarProgress::showText() {
+    const int step = std::min(bar_.value() + 1, bar_.maximum());
+    const QString count = QStringLiteral("%1 de %2").arg(step).arg(bar_.maximum());
+    bar_.setFormat(numeroTabela_.empty()
+                       ? count
+                       : QStringLiteral("Tabela %1 (%2)").arg(QString::fromStdString(numeroTabela_), count));
+    bar_.setTextVisible(true);
+}
+
 void ProgressBarProgress::start(int max) {
     bar_.setRange(0, max);
     bar_.setValue(0);
+    numeroTabela_.clear();
+    showText();
     bar_.show();
+    paintNow();
+}
+
+void ProgressBarProgress::childTable(const std::string& numeroTabela) {
+    numeroTabela_ = numeroTabela;
+    showText();
     paintNow();
 }
 
 void ProgressBarProgress::advance() {
     bar_.setValue(bar_.value() + 1);
+    numeroTabela_.clear();
+    showText();
     paintNow();
 }
 

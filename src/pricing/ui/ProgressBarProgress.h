@@ -3,7 +3,8 @@
 // working() on, the wait cursor and a repainted window (the question just
 // answered no longer drawn over it); the bar shown at the start of the
 // child tables, advanced and painted at each step (the window keeps
-// painting while the work holds the event loop), hidden at the end.
+// painting while the work holds the event loop), hidden at the end. Its
+// text says which child table it is on: "Tabela 10 (3 de 10)".
 #include "common/FormControls.h"
 #include "pricing/Progress.h"
 
@@ -18,6 +19,7 @@ public:
     explicit ProgressBarProgress(QProgressBar& bar) : bar_(bar) {}
     void working() override;
     void start(int max) override;
+    void childTable(const std::string& numeroTabela) override;
     void advance() override;
     void finish() override;
 
@@ -36,8 +38,10 @@ public:
 private:
     void idle();
     void paintNow();
+    void showText();
     QProgressBar& bar_;
     std::optional<common::WaitCursor> wait_;
+    std::string numeroTabela_;
 };
 
 }  // namespace pricing::ui

@@ -10,6 +10,10 @@ std::string QtExportFileChooser::chooseSaveFile(const data::SaveFileDialogOption
     const qsizetype bar = filter.indexOf('|');
     const QString qtFilter = bar < 0 ? filter : QStringLiteral("%1 (%2)").arg(filter.left(bar), filter.mid(bar + 1));
     QFileDialog dialog(parent_, QString::fromStdString(options.title), QString(), qtFilter);
+    dialog.setObjectName(QStringLiteral("dlgExportacao"));
+    // Qt's own dialog: it speaks the module's language (Qt's translation),
+    // whatever dialogs the desktop would offer.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString::fromStdString(options.defaultExtension));

@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
@@ -55,7 +56,8 @@ common::TNumEdit* codeEdit(QWidget* parent, const char* name) {
     auto* e = new common::TNumEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->SetDecimals(0);
-    e->SetShowSeparator(true);
+    // Codes are never grouped: table 9991 is not "9.991".
+    e->SetShowSeparator(false);
     e->setFixedWidth(80);
     return e;
 }
@@ -119,6 +121,13 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(db::Connection& connection, QWi
     const PreferenciasUsuario preferencias = lePreferencias(*preferencias_);
     edtArredondamento->setRegra(preferencias.arredondamento);
     ctx_->inputs.arredondamento = preferencias.arredondamento;
+    buildTabOrder();
+    // Shown maximised; where the window manager does not maximise, it still
+    // opens nearly as large as the display, not at the base form's size.
+    if (const QScreen* display = screen()) {
+        const QSize room = display->availableGeometry().size();
+        resize(room.width() * 95 / 100, room.height() * 90 / 100);
+    }
 }
 
 TF_PrecificacaoProdutos::~TF_PrecificacaoProdutos() {
@@ -168,11 +177,13 @@ void TF_PrecificacaoProdutos::buildPlanilhaPage() {
     edtMedia->setObjectName(QStringLiteral("edtMedia"));
     edtMedia->setRange(1, 120);
     edtMedia->setValue(3);
-    edtMargem = new QSpinBox(panel);
+    // Typed in the module's notation ("12,5" is 12.5 %), painted "12,50 %".
+    edtMargem = new common::TNumEdit(panel);
     edtMargem->setObjectName(QStringLiteral("edtMargem"));
-    edtMargem->setRange(-100000, 100000);
-    edtMargem->setSuffix(QStringLiteral(" %"));
-    edtMargem->setValue(0);
+    edtMargem->SetDecimals(2);
+    edtMargem->SetSuffix(QStringLiteral(" %"));
+    edtMargem->SetValue(0);
+    edtMargem->setFixedWidth(100);
     cbAgrupamento = new QComboBox(panel);
     cbAgrupamento->setObjectName(QStringLiteral("cbAgrupamento"));
     for (std::string_view caption : kAgrupamentoCaptions)
@@ -211,6 +222,11 @@ void TF_PrecificacaoProdutos::buildPlanilhaPage() {
     g->addWidget(edtArredondamento, 0, 11);
     ProgressBar1 = new QProgressBar(panel);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    // Its room is kept while hidden: showing it moves nothing, so it never
+    // lands on the grid's header while the work holds the event loop.
+    QSizePolicy keepRoom = ProgressBar1->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    ProgressBar1->setSizePolicy(keepRoom);
     ProgressBar1->hide();
     g->addWidget(ProgressBar1, 2, 0, 1, 12);
     g->setColumnStretch(3, 1);
@@ -233,18 +249,6 @@ void TF_PrecificacaoProdutos::buildPlanilhaPage() {
     exportSource_ = std::make_unique<PlanilhaExportSource>(ctx_->MemPlanilha, *grdPlanilha, *planilhaProxy_);
     fileChooser_ = std::make_unique<QtExportFileChooser>(this);
 
-    setTabOrder(edtAlmoxarifado, edtNumeroTabela);
-    setTabOrder(edtNumeroTabela, cbBaseCalculo);
-    setTabOrder(cbBaseCalculo, edtMedia);
-    setTabOrder(edtMedia, edtMargem);
-    setTabOrder(edtMargem, cbAgrupamento);
-    setTabOrder(cbAgrupamento, btnAplicarMargem);
-    setTabOrder(btnAplicarMargem, btnRecalcularMargem);
-    setTabOrder(btnRecalcularMargem, btnAplicarPrecos);
-    setTabOrder(btnAplicarPrecos, btnPreVisualizarFilhas);
-    setTabOrder(btnPreVisualizarFilhas, edtArredondamento->cbPasso);
-    setTabOrder(edtArredondamento->cbPasso, edtArredondamento->edtFinal);
-    setTabOrder(edtArredondamento->edtFinal, edtArredondamento->cbDirecao);
 }
 
 void TF_PrecificacaoProdutos::buildHistoricoPage() {
@@ -325,6 +329,23 @@ void TF_PrecificacaoProdutos::buildBottomPanel() {
     row->addStretch(1);
 }
 
+// Top to bottom, left to right: the parameter panel, the grid's filter row
+// and data (Ctrl+Tab leaves the data), the history page's period and undo,
+// then the bottom panel. Hidden controls are skipped by Qt, so one chain
+// serves both pages.
+void TF_PrecificacaoProdutos::buildTabOrder() {
+    QList<QWidget*> chain = {edtAlmoxarifado,    edtNumeroTabela,     cbBaseCalculo,
+                             edtMedia,           edtMargem,           cbAgrupamento,
+                             btnAplicarMargem,   btnRecalcularMargem, btnAplicarPrecos,
+                             btnPreVisualizarFilhas, edtArredondamento->cbPasso, edtArredondamento->edtFinal,
+                             edtArredondamento->cbDirecao};
+    chain += grdPlanilha->tabChain();
+    chain += {Data, DataFinal, btnDesfazerAtualizacao, grdHistorico->viewHistorico()};
+    chain += {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao, b_Expandir, b_Retrair, btnExportaExcel};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
 void TF_PrecificacaoProdutos::wire() {
     connect(edtAlmoxarifado, &common::TNumEdit::exited, this, &TF_PrecificacaoProdutos::edtAlmoxarifadoExit);
     connect(edtAlmoxarifado, &common::TNumEdit::keyDown, this,
@@ -366,7 +387,7 @@ void TF_PrecificacaoProdutos::readInputs() {
     in.edtNumeroTabela.value = edtNumeroTabela->Value();
     in.cbBaseCalculo = cbBaseCalculo->currentIndex();
     in.edtMedia = edtMedia->value();
-    in.edtMargem = edtMargem->value();
+    in.edtMargem = edtMargem->Value();
     in.cbAgrupamento = cbAgrupamento->currentIndex();
     in.arredondamento = edtArredondamento->regra();
     in.Data = Data->dias();
@@ -405,6 +426,12 @@ void TF_PrecificacaoProdutos::commitGridEdit() {
     if (focused && qobject_cast<QLineEdit*>(focused) &&
         (grdPlanilha->isAncestorOf(focused) || grdHistorico->isAncestorOf(focused)))
         focused->clearFocus();
+}
+
+bool TF_PrecificacaoProdutos::ScreenMessages::show(data::MessageKind kind, const std::string& text,
+                                                  const std::string& title) {
+    screen_->showInputs();
+    return common::QtMessages::show(kind, text, title);
 }
 
 template <class Fn>

@@ -71,7 +71,7 @@ public:
     QLabel* lblTabelaPreco = nullptr;
     QComboBox* cbBaseCalculo = nullptr;
     QSpinBox* edtMedia = nullptr;
-    QSpinBox* edtMargem = nullptr;
+    common::TNumEdit* edtMargem = nullptr;
     QComboBox* cbAgrupamento = nullptr;
     ArredondamentoEdit* edtArredondamento = nullptr;
     QPushButton* btnAplicarMargem = nullptr;
@@ -129,6 +129,7 @@ private:
     void buildPlanilhaPage();
     void buildHistoricoPage();
     void buildBottomPanel();
+    void buildTabOrder();
     void wire();
 
     // Widgets into ctx_->inputs, and back.
@@ -143,7 +144,18 @@ private:
     // Opens the module's lookup dialog for `request`; the chosen value or null.
     db::Value openLookup(const LookupRequest& request);
 
-    common::QtMessages messages_;
+    // Message boxes that first show the inputs as the logic left them, so
+    // that a refusal never stands beside a stale value (the name of a
+    // warehouse that was not found).
+    class ScreenMessages final : public common::QtMessages {
+    public:
+        explicit ScreenMessages(TF_PrecificacaoProdutos* screen) : common::QtMessages(screen), screen_(screen) {}
+        bool show(data::MessageKind kind, const std::string& text, const std::string& title = {}) override;
+
+    private:
+        TF_PrecificacaoProdutos* screen_;
+    };
+    ScreenMessages messages_;
     std::unique_ptr<PricingContext> ctx_;
     std::unique_ptr<history::HistoryList> historyList_;
     std::unique_ptr<children::ChildPriceEvaluator> evaluator_;

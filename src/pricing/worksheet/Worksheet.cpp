@@ -213,7 +213,7 @@ void Worksheet::appendRow(const std::array<db::Value, kWorksheetFieldCount>& val
 
 int Worksheet::checkedCurrent() const {
     if (current_ < 0)
-        throw db::DbError("MemPlanilha: Cannot perform this operation on an empty dataset");
+        throw db::DbError("MemPlanilha: operação impossível num conjunto de dados vazio");
     return current_;
 }
 
@@ -288,7 +288,7 @@ void Worksheet::edit() {
 
 void Worksheet::setValue(WorksheetField f, const db::Value& v) {
     if (!editing_)
-        throw db::DbError("MemPlanilha: Dataset not in edit or insert mode");
+        throw db::DbError("MemPlanilha: o conjunto de dados não está em edição nem em inclusão");
     pending_[static_cast<size_t>(index(f))] = convertForField(f, v);
     const int row = current_;
     notify([row](WorksheetObserver& o) { o.worksheetRowChanged(row); });

@@ -50,7 +50,7 @@ const std::array<FieldDef, kWorksheetFieldCount> kFields = {{
     {F::SEQUENCIAL_ITEM_PRECO, "SEQUENCIAL_ITEM_PRECO", R, 0, "", -1, V::Hidden, false, false},
     {F::PRECO_ANTERIOR, "PRECO_ANTERIOR", D, 0, "", 4, V::Hidden, false, false},
     {F::MARGEM_AJUSTADA, "MARGEM_AJUSTADA", R, 0, "Marg.Aj.", 4, V::Shown, false, false},
-    {F::MARGEM_ATUAL, "MARGEM_ATUAL", R, 0, "% Atual", -1, V::Shown, false, false},
+    {F::MARGEM_ATUAL, "MARGEM_ATUAL", R, 0, "% Atual", 4, V::Shown, false, false},
     {F::SITUACAO, "SITUACAO", T, 15, "Sit.Bloqueio", -1, V::UserShowable, false, false},
 }};
 

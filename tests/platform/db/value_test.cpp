@@ -58,17 +58,17 @@ TEST_P(AsIntegerRefuses, WhatDoesNotFit) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AsIntegerRefuses,
     ::testing::Values(
-        RefusedCase{"TextBeyondTheRange", Value::text("1e300"), "'1e300' is not a valid integer value"},
+        RefusedCase{"TextBeyondTheRange", Value::text("1e300"), "'1e300' não é um número inteiro válido"},
         RefusedCase{"TextJustBeyondTheRange", Value::text("9223372036854775808"),
-                    "'9223372036854775808' is not a valid integer value"},
-        RefusedCase{"TextWithDecimals", Value::text("1.5"), "'1.5' is not a valid integer value"},
-        RefusedCase{"TextThatIsNoNumber", Value::text("abc"), "'abc' is not a valid integer value"},
-        RefusedCase{"DoubleBeyondTheRange", Value::number(1e300), "'1e+300' is not a valid integer value"},
+                    "'9223372036854775808' não é um número inteiro válido"},
+        RefusedCase{"TextWithDecimals", Value::text("1.5"), "'1.5' não é um número inteiro válido"},
+        RefusedCase{"TextThatIsNoNumber", Value::text("abc"), "'abc' não é um número inteiro válido"},
+        RefusedCase{"DoubleBeyondTheRange", Value::number(1e300), "'1e+300' não é um número inteiro válido"},
         RefusedCase{"DoubleJustBeyondTheRange", Value::number(9223372036854775808.0),
-                    "'9223372036854775808' is not a valid integer value"},
+                    "'9223372036854775808' não é um número inteiro válido"},
         RefusedCase{"Infinity", Value::number(std::numeric_limits<double>::infinity()),
-                    "'INF' is not a valid integer value"},
-        RefusedCase{"NaN", Value::number(std::nan("")), "'NaN' is not a valid integer value"}),
+                    "'INF' não é um número inteiro válido"},
+        RefusedCase{"NaN", Value::number(std::nan("")), "'NaN' não é um número inteiro válido"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ValueDates, AnInfiniteDateIsAnErrorWhenShown) {

@@ -40,39 +40,39 @@ TEST_P(Syntax, IsRefusedSayingWhatAndWhere) {
 }
 
 const Refused refused[] = {
-    {"Empty", "", "Syntax error at position 1: empty formula"},
-    {"OnlyEquals", "=", "Syntax error at position 2: empty formula"},
-    {"OnlyBlanks", "   ", "Syntax error at position 4: empty formula"},
-    {"EndsWithOperator", "1+", "Syntax error at position 3: unexpected end of formula"},
-    {"OpenParenthesis", "(1+2", "Syntax error at position 5: missing ')' for the '(' at position 1"},
-    {"ExtraParenthesis", "1+2)", "Syntax error at position 4: unexpected ')'"},
-    {"TwoOperands", "1 2", "Syntax error at position 3: unexpected '2'"},
-    {"TwoNames", "preco_base margem", "Syntax error at position 12: unexpected 'margem'"},
-    {"DoubleOperator", "2**3", "Syntax error at position 3: unexpected '*'"},
-    {"TooFewArguments", "ROUND(1)", "Syntax error at position 1: ROUND takes 2 arguments, not 1"},
-    {"TooManyArguments", "1+ABS(1,2)", "Syntax error at position 3: ABS takes 1 argument, not 2"},
-    {"IfAlone", "IF(1)", "Syntax error at position 1: IF takes 2 to 3 arguments, not 1"},
-    {"IfTooMany", "IF(1,2,3,4)", "Syntax error at position 1: IF takes 2 to 3 arguments, not 4"},
-    {"SumOfNothing", "SUM()", "Syntax error at position 1: SUM takes at least 1 argument, not 0"},
-    {"UnclosedCall", "ROUND(1,2", "Syntax error at position 10: missing ')' after the arguments of ROUND"},
-    {"UnterminatedText", "\"abc", "Syntax error at position 1: unterminated text"},
-    {"UnknownCharacter", "1 @ 2", "Syntax error at position 3: unexpected character '@'"},
-    {"PositionInCharacters", "preço @", "Syntax error at position 7: unexpected character '@'"},
-    {"Range", "SUM(A1:B2)", "Syntax error at position 7: unexpected character ':'"},
-    {"Semicolon", "ROUND(1;2)", "Syntax error at position 8: unexpected character ';'"},
-    {"ArrayConstant", "{1,2}", "Syntax error at position 1: unexpected character '{'"},
-    {"UnknownErrorValue", "#REF!", "Syntax error at position 1: unknown error value"},
-    {"IncompleteExponent", "1e+", "Syntax error at position 1: invalid number"},
-    {"NumberOutOfRange", "1e999", "Syntax error at position 1: number out of range"},
-    {"SheetWithoutCell", "Sheet1!x", "Syntax error at position 8: expected a cell reference after 'Sheet1!'"},
-    {"DollarWithoutCell", "$x", "Syntax error at position 1: invalid cell reference"},
+    {"Empty", "", "Erro de sintaxe na posição 1 da fórmula: fórmula vazia"},
+    {"OnlyEquals", "=", "Erro de sintaxe na posição 2 da fórmula: fórmula vazia"},
+    {"OnlyBlanks", "   ", "Erro de sintaxe na posição 4 da fórmula: fórmula vazia"},
+    {"EndsWithOperator", "1+", "Erro de sintaxe na posição 3 da fórmula: a fórmula termina antes do esperado"},
+    {"OpenParenthesis", "(1+2", "Erro de sintaxe na posição 5 da fórmula: falta ')' para o '(' da posição 1"},
+    {"ExtraParenthesis", "1+2)", "Erro de sintaxe na posição 4 da fórmula: ')' inesperado"},
+    {"TwoOperands", "1 2", "Erro de sintaxe na posição 3 da fórmula: '2' inesperado"},
+    {"TwoNames", "preco_base margem", "Erro de sintaxe na posição 12 da fórmula: 'margem' inesperado"},
+    {"DoubleOperator", "2**3", "Erro de sintaxe na posição 3 da fórmula: '*' inesperado"},
+    {"TooFewArguments", "ROUND(1)", "Erro de sintaxe na posição 1 da fórmula: ROUND recebe 2 argumentos, não 1"},
+    {"TooManyArguments", "1+ABS(1,2)", "Erro de sintaxe na posição 3 da fórmula: ABS recebe 1 argumento, não 2"},
+    {"IfAlone", "IF(1)", "Erro de sintaxe na posição 1 da fórmula: IF recebe de 2 a 3 argumentos, não 1"},
+    {"IfTooMany", "IF(1,2,3,4)", "Erro de sintaxe na posição 1 da fórmula: IF recebe de 2 a 3 argumentos, não 4"},
+    {"SumOfNothing", "SUM()", "Erro de sintaxe na posição 1 da fórmula: SUM recebe pelo menos 1 argumento, não 0"},
+    {"UnclosedCall", "ROUND(1,2", "Erro de sintaxe na posição 10 da fórmula: falta ')' depois dos argumentos de ROUND"},
+    {"UnterminatedText", "\"abc", "Erro de sintaxe na posição 1 da fórmula: texto sem as aspas de fechamento"},
+    {"UnknownCharacter", "1 @ 2", "Erro de sintaxe na posição 3 da fórmula: caractere inesperado '@'"},
+    {"PositionInCharacters", "preço @", "Erro de sintaxe na posição 7 da fórmula: caractere inesperado '@'"},
+    {"Range", "SUM(A1:B2)", "Erro de sintaxe na posição 7 da fórmula: caractere inesperado ':'"},
+    {"Semicolon", "ROUND(1;2)", "Erro de sintaxe na posição 8 da fórmula: caractere inesperado ';'"},
+    {"ArrayConstant", "{1,2}", "Erro de sintaxe na posição 1 da fórmula: caractere inesperado '{'"},
+    {"UnknownErrorValue", "#REF!", "Erro de sintaxe na posição 1 da fórmula: valor de erro desconhecido"},
+    {"IncompleteExponent", "1e+", "Erro de sintaxe na posição 1 da fórmula: número inválido"},
+    {"NumberOutOfRange", "1e999", "Erro de sintaxe na posição 1 da fórmula: número fora dos limites"},
+    {"SheetWithoutCell", "Sheet1!x", "Erro de sintaxe na posição 8 da fórmula: falta uma referência de célula depois de 'Sheet1!'"},
+    {"DollarWithoutCell", "$x", "Erro de sintaxe na posição 1 da fórmula: referência de célula inválida"},
     {"TooDeep", repeat("(", 101) + "1" + repeat(")", 101),
-     "Syntax error at position 101: formula nested more than 100 levels deep"},
+     "Erro de sintaxe na posição 101 da fórmula: fórmula com mais de 100 níveis de parênteses e funções"},
     {"FunctionsTooDeep", repeat("ABS(", 101) + "1" + repeat(")", 101),
-     "Syntax error at position 401: formula nested more than 100 levels deep"},
-    {"TooLong", repeat("1+", 4096) + "1", "Syntax error at position 8193: formula longer than 8192 characters"},
+     "Erro de sintaxe na posição 401 da fórmula: fórmula com mais de 100 níveis de parênteses e funções"},
+    {"TooLong", repeat("1+", 4096) + "1", "Erro de sintaxe na posição 8193 da fórmula: fórmula com mais de 8192 caracteres"},
     {"TooManyArgumentsForAnyFunction", "SUM(" + repeat("1,", 255) + "1)",
-     "Syntax error at position 515: SUM has more than 255 arguments"},
+     "Erro de sintaxe na posição 515 da fórmula: SUM tem mais de 255 argumentos"},
 };
 INSTANTIATE_TEST_SUITE_P(Formulas, Syntax, ::testing::ValuesIn(refused),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -114,7 +114,7 @@ TEST(Syntax, RandomTextsGiveAValueOrASyntaxError) {
             f.evaluate(slots);
             ++compiled;
         } catch (const SyntaxError& e) {
-            ASSERT_NE(std::string(e.what()).find("Syntax error at position "), std::string::npos);
+            ASSERT_NE(std::string(e.what()).find("Erro de sintaxe na posição "), std::string::npos);
             ASSERT_GE(e.position(), 1);
             ++refused;
         }

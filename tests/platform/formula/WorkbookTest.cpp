@@ -120,7 +120,7 @@ TEST_F(WorkbookTest, ARefusedFormulaLeavesTheCellAsItWasAndIsRefusedAgainFromThe
             book.setNameFormula("valor", "preco_base*(1+");
             FAIL() << "accepted";
         } catch (const SyntaxError& e) {
-            EXPECT_STREQ(e.what(), "Syntax error at position 15: unexpected end of formula");
+            EXPECT_STREQ(e.what(), "Erro de sintaxe na posição 15 da fórmula: a fórmula termina antes do esperado");
             EXPECT_EQ(e.position(), 15);
         }
     }
@@ -141,7 +141,7 @@ TEST_F(WorkbookTest, ClearingASheetEmptiesCellsAndKeepsNames) {
     EXPECT_TRUE(book.cellValue({0, 1, 8}).isEmpty());
     EXPECT_EQ(book.cellFormula({0, 1, 12}), "");
     EXPECT_EQ(book.findName("preco_base"), 0);
-    EXPECT_EQ(readingFailure(), "Cell Sheet1!B12 (valor) is empty");
+    EXPECT_EQ(readingFailure(), "'valor' não tem fórmula nem valor");
 }
 
 TEST_F(WorkbookTest, UnknownNamesAreRefusedByTheOperations) {
@@ -183,11 +183,15 @@ const Reading readings[] = {
     {"NumberMadeText", "preco_base/4&\"\"", 2.5, ""},
     {"TextThatIsNotANumber", "\"abc\"", 0, ""},
     {"BlankCellShowsZero", "percentual_margem", 0, ""},
-    {"NoFormula", "", 0, "Cell Sheet1!B12 (valor) is empty"},
-    {"TruthValue", "preco_base>5", 0, "Cell Sheet1!B12 (valor) holds the truth value TRUE, not a number"},
-    {"DivisionByZero", "preco_base/0", 0, "Cell Sheet1!B12 (valor) holds the error #DIV/0!"},
-    {"UnknownName", "preco*2", 0, "Cell Sheet1!B12 (valor) holds the error #NAME?"},
-    {"ReadsItself", "valor+1", 0, "Cell Sheet1!B12 (valor): circular reference"},
+    {"NoFormula", "", 0, "'valor' não tem fórmula nem valor"},
+    {"TruthValue", "preco_base>5", 0, "O resultado da fórmula é o valor lógico VERDADEIRO, não um número"},
+    {"DivisionByZero", "preco_base/0", 0, "A fórmula resulta no erro #DIV/0! (divisão por zero)"},
+    {"UnknownName", "preco*2", 0, "Nome desconhecido na fórmula: preco"},
+    {"UnknownNames", "preco_bse*percentual_margm+preco", 0, "Nomes desconhecidos na fórmula: preco_bse, percentual_margm, preco"},
+    {"UnknownFunctionAndName", "ARREDONDA(preco_bse,2)", 0,
+     "Nome desconhecido na fórmula: preco_bse; Função desconhecida na fórmula: ARREDONDA"},
+    {"NameErrorWritten", "#NAME?", 0, "A fórmula resulta no erro #NAME? (nome desconhecido)"},
+    {"ReadsItself", "valor+1", 0, "A fórmula depende do próprio resultado (referência circular)"},
 };
 INSTANTIATE_TEST_SUITE_P(Workbook, ReadingValor, ::testing::ValuesIn(readings),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -88,7 +88,7 @@ TEST_P(UnwritableTargets, FailWithTheReasonAndWriteNothing) {
         workbookOfRows(10).save(path);
         FAIL() << "no error";
     } catch (const xls::XlsError& e) {
-        EXPECT_NE(std::string(e.what()).find("Cannot write the file"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Não foi possível gravar o arquivo"), std::string::npos) << e.what();
     }
     EXPECT_EQ(testsupport::fileNamesIn(dir.path()), before);
 }

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -54,13 +55,18 @@ protected:
         const bool shift = event->modifiers() & Qt::ShiftModifier;
         switch (event->key()) {
         case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            const bool forward = event->key() == Qt::Key_Tab && !shift;
+            if (event->modifiers() & Qt::ControlModifier)
+                grid_->leaveGrid(forward);
+            else
+                grid_->moveTab(forward);
+            event->accept();
+            return;
+        }
         case Qt::Key_Return:
         case Qt::Key_Enter:
             grid_->moveCell(!shift);
-            event->accept();
-            return;
-        case Qt::Key_Backtab:
-            grid_->moveCell(false);
             event->accept();
             return;
         case Qt::Key_Left:
@@ -184,6 +190,12 @@ void BandedGrid::buildViews() {
         auto* delegate = new GridDelegate(view);
         view->setItemDelegate(delegate);
         delegates_.push_back(delegate);
+        connect(delegate, &GridDelegate::tabPressed, this, [this](bool forward, bool leave) {
+            if (leave)
+                leaveGrid(forward);
+            else
+                moveTab(forward);
+        });
         view->setUniformRowHeights(true);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -196,6 +208,9 @@ void BandedGrid::buildViews() {
         view->setTabKeyNavigation(true);
         view->setAllColumnsShowFocus(false);
         const bool left = pin == GridBand::Pin::Left;
+        // Tab enters the data through the left view only (tabChain).
+        if (!left)
+            view->setFocusPolicy(Qt::ClickFocus);
         view->setRootIsDecorated(left);
         view->setItemsExpandable(left);
         view->setExpandsOnDoubleClick(left);
@@ -604,6 +619,61 @@ void BandedGrid::moveCellInRow(bool forward) {
     const int next = static_cast<int>(cols.indexOf(current.column())) + (forward ? 1 : -1);
     if (next >= 0 && next < cols.size())
         focusCell(current.sibling(current.row(), cols[next]));
+}
+
+void BandedGrid::moveTab(bool forward) {
+    if (!model_ || views_.isEmpty())
+        return;
+    const QVector<int> all = shownColumns();
+    QVector<int> stops;
+    for (int c : all)
+        if (tabColumns_.isEmpty() || tabColumns_.contains(c))
+            stops.push_back(c);
+    if (stops.isEmpty())
+        return;
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && !model_->isGroup(current)) {
+        const int at = static_cast<int>(all.indexOf(current.column()));
+        for (int k = at + (forward ? 1 : -1); at >= 0 && k >= 0 && k < all.size(); k += forward ? 1 : -1)
+            if (stops.contains(all[k])) {
+                focusCell(current.sibling(current.row(), all[k]));
+                return;
+            }
+    }
+    const QModelIndex row = current.isValid() ? nextDataRow(current, forward) : nextDataRow(QModelIndex(), true);
+    if (row.isValid())
+        focusCell(row.sibling(row.row(), forward ? stops.front() : stops.back()));
+}
+
+void BandedGrid::leaveGrid(bool forward) {
+    // From the view the data is entered by, which stands in the window's tab
+    // order; the others take the focus only by the current cell.
+    QWidget* from = views_.isEmpty() ? static_cast<QWidget*>(this) : views_.front();
+    QWidget* w = from;
+    // The focus chain is a ring: one turn at most.
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return;
+        if (w == this || isAncestorOf(w) || w->window() != window())
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+QList<QWidget*> BandedGrid::tabChain() const {
+    QList<QWidget*> chain;
+    for (int column : shownColumns())
+        if (BandedHeader* h = headerOf(column))
+            if (QLineEdit* e = h->filterEditor(column))
+                chain.push_back(e);
+    if (!views_.isEmpty())
+        chain.push_back(views_.front());
+    chain.push_back(clearFilterButton_);
+    return chain;
 }
 
 void BandedGrid::applyFilterText(int column, const QString& text) {

@@ -3,8 +3,9 @@
 // by side that share the model, the selection and the expansion: the bands
 // pinned at the left, the bands that scroll, the bands pinned at the right.
 // One vertical scroll bar moves all three; the horizontal one moves the
-// middle. Tab and Enter walk the cells across the three views and wrap to
-// the next data row. Each header shows its bands, captions and a filter row;
+// middle. Enter walks the cells across the three views and wraps to the next
+// data row; Tab does the same over the tab columns only (all shown columns
+// when none are set), and Ctrl+Tab leaves the grid for the next control. Each header shows its bands, captions and a filter row;
 // the filters set are listed under the grid with a button that clears them.
 // A text over the data area shows "empty" or a wait text while the grid is
 // locked.
@@ -102,6 +103,21 @@ public:
     // The cell beside the current one in the same row, no wrapping.
     void moveCellInRow(bool forward);
 
+    // The columns Tab and Shift+Tab stop at (the editable ones); empty: every
+    // shown column.
+    void setTabColumns(const QSet<int>& columns) { tabColumns_ = columns; }
+    // Tab: the next (previous) tab column of the row, else the first (last)
+    // one of the next (previous) data row.
+    void moveTab(bool forward);
+    // Ctrl+Tab, Ctrl+Shift+Tab: the focus to the first control after (before)
+    // the grid in the window's tab order that takes it.
+    void leaveGrid(bool forward);
+    // The grid's stops in the window's tab order: the filter cells of the
+    // shown columns from left to right, the data, the button that clears
+    // the filters. The data is entered through one view; the others take
+    // the focus only when the current cell moves into them.
+    QList<QWidget*> tabChain() const;
+
     void setFilterText(int column, const QString& text);
     void clearFilters();
     QString filterSummary() const;
@@ -144,6 +160,7 @@ private:
     QVector<GridBand::Pin> viewPins_;
     QVector<QTreeView*> views_;
     QVector<bool> shown_;   // per model column
+    QSet<int> tabColumns_;
     GroupingProxyModel* model_ = nullptr;
     QVector<GridDelegate*> delegates_;
     QScrollBar* vbar_;

@@ -8,6 +8,15 @@
 namespace pricing::ui {
 
 namespace {
+// A filter cell in use is tinted; the focused one is framed, so that the
+// keyboard's place in the filter row shows.
+QString filterStyle(bool filtered) {
+    QString style = QStringLiteral("QLineEdit:focus { border: 2px solid #0078F0; }");
+    if (filtered)
+        style += QStringLiteral(" QLineEdit { background: #FFF4CC; }");
+    return style;
+}
+
 const QColor kDefaultHeader(240, 240, 240);
 const QColor kHeaderLine(160, 160, 160);
 constexpr int kDebounceMs = 300;
@@ -110,12 +119,13 @@ void BandedHeader::ensureEditors() {
         });
         // The clear button changes the text without textEdited.
         connect(edit, &QLineEdit::textChanged, this, [this, logical, edit](const QString& t) {
-            edit->setStyleSheet(t.trimmed().isEmpty() ? QString() : QStringLiteral("background: #FFF4CC;"));
+            edit->setStyleSheet(filterStyle(!t.trimmed().isEmpty()));
             if (t.isEmpty() && !edit->signalsBlocked()) {
                 pending_.insert(logical);
                 debounce_->start();
             }
         });
+        edit->setStyleSheet(filterStyle(false));
         editors_.insert(logical, edit);
     }
 }
@@ -125,7 +135,7 @@ void BandedHeader::setFilterText(int logical, const QString& text) {
     if (QLineEdit* e = editors_.value(logical)) {
         const QSignalBlocker block(e);
         e->setText(text);
-        e->setStyleSheet(text.trimmed().isEmpty() ? QString() : QStringLiteral("background: #FFF4CC;"));
+        e->setStyleSheet(filterStyle(!text.trimmed().isEmpty()));
         pending_.remove(logical);
     }
 }

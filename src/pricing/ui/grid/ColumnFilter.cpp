@@ -8,9 +8,7 @@ namespace pricing::ui {
 
 namespace {
 
-std::optional<double> parseTyped(const QString& s) {
-    return text::parseNumber(s.trimmed().toStdString(), /*allowGrouping=*/true);
-}
+std::optional<double> parseTyped(const QString& s) { return text::parseTypedNumber(s.toStdString()); }
 
 bool isNumeric(const QVariant& v) {
     switch (v.typeId()) {
@@ -90,7 +88,7 @@ bool ColumnFilter::matches(const QVariant& value, const QString& shown) const {
         if (!value.isValid() || value.isNull())
             return false;
         const std::optional<double> read =
-            isNumeric(value) ? std::optional<double>(value.toDouble()) : text::parseNumber(shown.toStdString(), true);
+            isNumeric(value) ? std::optional<double>(value.toDouble()) : parseTyped(shown);
         if (!read)
             return false;
         const double v = asShown(*read);

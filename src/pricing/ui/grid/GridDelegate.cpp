@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpressionValidator>
 
 namespace pricing::ui {
 
@@ -125,6 +127,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
     edit->setAlignment(opt.displayAlignment & Qt::AlignHorizontal_Mask);
+    // Only what a number is written with goes in; a letter is refused as it is typed.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?[0-9.,]*")), edit));
     return edit;
 }
 
@@ -143,7 +147,7 @@ std::optional<QVariant> GridDelegate::parseTypedNumber(const QString& typed) {
     const QString t = typed.trimmed();
     if (t.isEmpty())
         return QVariant();
-    if (auto n = text::parseNumber(t.toStdString(), /*allowGrouping=*/true))
+    if (auto n = text::parseTypedNumber(t.toStdString()))
         return QVariant(*n);
     return std::nullopt;
 }
@@ -158,6 +162,8 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         return;   // left without a change: nothing is written
     if (auto v = parseTypedNumber(edit->text()))
         model->setData(index, *v, Qt::EditRole);
+    else
+        QApplication::beep();   // the cell keeps its value: the user sees the entry refused
 }
 
 void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const {
@@ -167,6 +173,26 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
 bool GridDelegate::eventFilter(QObject* editor, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
+                            key == Qt::Key_Backtab;
+        // A text that is no number (1.2.3) keeps the editor open, marked, until
+        // it is corrected or the edit is abandoned with Esc.
+        if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && leaves && !parseTypedNumber(edit->text())) {
+            QApplication::beep();
+            edit->setStyleSheet(QStringLiteral("background: #FFC0C0;"));
+            edit->setToolTip(QStringLiteral("Número inválido"));
+            return true;
+        }
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+            isSignalConnected(QMetaMethod::fromSignal(&GridDelegate::tabPressed))) {
+            const auto* ke = static_cast<QKeyEvent*>(event);
+            auto* w = qobject_cast<QWidget*>(editor);
+            emit commitData(w);
+            emit closeEditor(w, QAbstractItemDelegate::NoHint);
+            emit tabPressed(key == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier),
+                            ke->modifiers() & Qt::ControlModifier);
+            return true;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             auto* w = qobject_cast<QWidget*>(editor);
             emit commitData(w);

@@ -46,6 +46,12 @@ public:
     // null for an empty text, nothing (no write) when it is not a number.
     static std::optional<QVariant> parseTypedNumber(const QString& typed);
 
+signals:
+    // Tab or Shift+Tab (forward false) in an editor, after what was typed
+    // was written and the editor closed; `leave` with Ctrl held. Without a
+    // receiver the view's own Tab handling runs.
+    void tabPressed(bool forward, bool leave);
+
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;

@@ -119,6 +119,8 @@ void configurePlanilhaGrid(BandedGrid& grid) {
     const PlanilhaLayout& layout = planilhaLayout();
     grid.setColumns(layout.bands, layout.columns);
     grid.setCheckColumns({index(F::SELECIONA)});
+    // Tab walks the cells a user types in, row by row.
+    grid.setTabColumns({index(F::MARGEM), index(F::AJUSTADO)});
     grid.setEmptyText(QString::fromUtf8(kNaoHaDados));
 
     std::array<std::optional<QColor>, kWorksheetFieldCount> headerColors;

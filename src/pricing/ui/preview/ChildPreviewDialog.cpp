@@ -1,5 +1,6 @@
 #include "pricing/ui/preview/ChildPreviewDialog.h"
 
+#include "common/NumEdit.h"
 #include "data/export/GridExport.h"
 #include "pricing/Progress.h"
 #include "pricing/apply/ApplyPrices.h"
@@ -11,15 +12,21 @@
 #include "pricing/ui/preview/PreviewTreeModel.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace pricing::ui {
 
@@ -27,7 +34,6 @@ ChildPreviewDialog::ChildPreviewDialog(PricingContext& ctx, children::ChildPrice
                                        PreviaFilhas previa, QWidget* parent, data::ExportFileChooser* chooser)
     : QDialog(parent), ctx_(ctx), evaluator_(evaluator) {
     setWindowTitle(QStringLiteral("Pré-visualização das Tabelas Filhas"));
-    resize(1100, 560);
     model_ = new PreviewTreeModel(std::move(previa), this);
     proxy_ = new PreviewFilterProxy(this);
     proxy_->setSourceModel(model_);
@@ -38,11 +44,12 @@ ChildPreviewDialog::ChildPreviewDialog(PricingContext& ctx, children::ChildPrice
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Limite de variação (%):"), this));
-    limiteSpin = new QDoubleSpinBox(this);
-    limiteSpin->setRange(0, 100000);
-    limiteSpin->setDecimals(2);
-    limiteSpin->setValue(model_->previa().limite);
-    top->addWidget(limiteSpin);
+    limiteEdit = new common::TNumEdit(this);
+    limiteEdit->setObjectName(QStringLiteral("limiteEdit"));
+    limiteEdit->SetDecimals(2);
+    limiteEdit->SetValue(model_->previa().limite);
+    limiteEdit->setFixedWidth(90);
+    top->addWidget(limiteEdit);
     top->addSpacing(20);
     top->addWidget(new QLabel(QStringLiteral("Filtro:"), this));
     filtroColuna = new QComboBox(this);
@@ -57,14 +64,12 @@ ChildPreviewDialog::ChildPreviewDialog(PricingContext& ctx, children::ChildPrice
     tree = new QTreeView(this);
     tree->setModel(proxy_);
     tree->setSortingEnabled(true);
-    tree->sortByColumn(-1, Qt::AscendingOrder);   // load order until the user sorts
+    // By child table, and within each by product code, until the user sorts.
+    tree->sortByColumn(static_cast<int>(PreviewColumn::Codigo), Qt::AscendingOrder);
     tree->setAlternatingRowColors(true);
     tree->setUniformRowHeights(true);
     tree->expandAll();
     tree->header()->setSectionResizeMode(QHeaderView::Interactive);
-    tree->setColumnWidth(static_cast<int>(PreviewColumn::Codigo), 120);
-    tree->setColumnWidth(static_cast<int>(PreviewColumn::Descricao), 240);
-    tree->setColumnWidth(static_cast<int>(PreviewColumn::Formula), 220);
     layout->addWidget(tree, 1);
 
     progressBar = new QProgressBar(this);
@@ -83,8 +88,9 @@ ChildPreviewDialog::ChildPreviewDialog(PricingContext& ctx, children::ChildPrice
     buttons->addWidget(fechar);
     layout->addLayout(buttons);
 
-    connect(limiteSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        model_->setLimite(v);
+    // Negative thresholds mean nothing: the size of a change is compared.
+    connect(limiteEdit, &QLineEdit::textChanged, this, [this] {
+        model_->setLimite(std::abs(limiteEdit->Value()));
         tree->expandAll();
     });
     connect(filtroColuna, &QComboBox::currentIndexChanged, this, &ChildPreviewDialog::applyFilter);
@@ -94,6 +100,73 @@ ChildPreviewDialog::ChildPreviewDialog(PricingContext& ctx, children::ChildPrice
     connect(btnAplicarPrecos, &QPushButton::clicked, this, &ChildPreviewDialog::aplicarPrecos);
     connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
     btnTestarFormula->setEnabled(!model_->previa().tabelas.empty());
+    const QScreen* display = parent ? parent->screen() : screen();
+    ajustaTamanho(display ? display->availableGeometry() : QRect(0, 0, 1366, 728));
+}
+
+void ChildPreviewDialog::ajustaTamanho(const QRect& available) {
+    const int count = static_cast<int>(PreviewColumn::Count);
+    // Measured on the model, not on the rows the view happens to show: the
+    // header, every table line and the products (a sample of a large preview).
+    // The header's own hint keeps room for a sort arrow in every column; only
+    // the sorted one shows it.
+    constexpr int kPadding = 16;
+    const QFontMetrics headerMetrics(tree->header()->font());
+    const int arrow = style()->pixelMetric(QStyle::PM_HeaderMarkSize) + 4;
+    QVector<int> widths(count);
+    for (int c = 0; c < count; ++c) {
+        for (const QString& line : model_->headerData(c, Qt::Horizontal).toString().split(u'\n'))
+            widths[c] = std::max(widths[c], headerMetrics.horizontalAdvance(line) + kPadding);
+        if (c == tree->header()->sortIndicatorSection())
+            widths[c] += arrow;
+    }
+    constexpr int kMeasuredRows = 5000;
+    int measured = 0;
+    auto measure = [&](const QModelIndex& row, int depth) {
+        for (int c = 0; c < count; ++c) {
+            const QModelIndex cell = row.siblingAtColumn(c);
+            const QVariant font = cell.data(Qt::FontRole);
+            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : tree->font());
+            const int indent = c == 0 ? tree->indentation() * (depth + 1) : 0;
+            widths[c] = std::max(widths[c], metrics.horizontalAdvance(cell.data().toString()) + kPadding + indent);
+        }
+    };
+    for (int t = 0; t < model_->rowCount(); ++t) {
+        const QModelIndex table = model_->index(t, 0);
+        measure(table, 0);
+        for (int p = 0; p < model_->rowCount(table) && measured < kMeasuredRows; ++p, ++measured)
+            measure(model_->index(p, 0, table), 1);
+    }
+    // The long texts, with the narrowest each may get before other columns give way.
+    const std::pair<int, int> longTexts[] = {{static_cast<int>(PreviewColumn::Descricao), 120},
+                                             {static_cast<int>(PreviewColumn::Formula), 80},
+                                             {static_cast<int>(PreviewColumn::Falha), 60}};
+    for (auto [c, least] : longTexts)
+        widths[c] = std::min(widths[c], 240);
+    const QMargins margins = layout()->contentsMargins();
+    const int chrome = margins.left() + margins.right() + 2 * tree->frameWidth() +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    // The window's frame is drawn around this size.
+    const int room = available.width() - 16 - chrome;
+    auto total = [&] { return std::accumulate(widths.begin(), widths.end(), 0); };
+    // The long texts give way together, in proportion to what each can spare.
+    int spare = 0;
+    for (auto [c, least] : longTexts)
+        spare += std::max(0, widths[c] - least);
+    if (const int excess = total() - room; excess > 0 && spare > 0) {
+        const double share = std::min(1.0, static_cast<double>(excess) / spare);
+        for (auto [c, least] : longTexts)
+            widths[c] -= static_cast<int>(std::ceil(std::max(0, widths[c] - least) * share));
+    }
+    if (total() > room) {
+        // Still too wide: every column gives way in proportion (texts are elided).
+        const double scale = static_cast<double>(room) / total();
+        for (int& w : widths)
+            w = std::max(36, static_cast<int>(w * scale));
+    }
+    for (int c = 0; c < count; ++c)
+        tree->setColumnWidth(c, widths[c]);
+    resize(std::min(total() + chrome, available.width() - 16), std::min(620, available.height() - 40));
 }
 
 ChildPreviewDialog::~ChildPreviewDialog() = default;

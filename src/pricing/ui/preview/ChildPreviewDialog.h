@@ -13,11 +13,14 @@
 #include <memory>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTreeView;
+
+namespace common {
+class TNumEdit;
+}
 
 namespace pricing::ui {
 
@@ -36,7 +39,8 @@ public:
     PreviewFilterProxy& proxy() { return *proxy_; }
 
     QTreeView* tree = nullptr;
-    QDoubleSpinBox* limiteSpin = nullptr;
+    // The threshold in percent, typed in the module's notation.
+    common::TNumEdit* limiteEdit = nullptr;
     QComboBox* filtroColuna = nullptr;
     QLineEdit* filtroTexto = nullptr;
     QPushButton* btnTestarFormula = nullptr;
@@ -46,6 +50,11 @@ public:
 
     // Whether "Aplicar &Preços" applied the prices.
     bool aplicou() const { return aplicou_; }
+
+    // Columns as wide as their contents (long texts capped), the dialog as
+    // wide as they need within `available`; on a narrow display the long
+    // texts give way first, so that every column stays in sight.
+    void ajustaTamanho(const QRect& available);
 
     // The formula check of the current line's child table (none: the first).
     void testarFormula();

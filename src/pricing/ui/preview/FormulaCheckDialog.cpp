@@ -100,7 +100,9 @@ void FormulaCheckDialog::recompute() {
     for (size_t i = 0; i < variaveis.size(); ++i) {
         if (variaveis[i].coluna.empty())
             continue;
-        const auto v = text::parseNumber(variavelEdits[i]->text().toStdString(), true);
+        const auto v = text::parseTypedNumber(variavelEdits[i]->text().toStdString());
+        // A text that is no number is marked and its old value kept.
+        variavelEdits[i]->setStyleSheet(v ? QString() : QStringLiteral("background: #FFC0C0;"));
         if (v)
             linha.valores[i] = *v;
         else
@@ -113,8 +115,9 @@ void FormulaCheckDialog::recompute() {
             valor = variavelEdits[i];
     QString message;
     if (resultado_.preco) {
-        message = QStringLiteral("Resultado: %1").arg(numberText(*resultado_.preco));
-        valor->setText(numberText(*resultado_.preco));
+        const QString shown = QString::fromStdString(resultado_.textoPreco);
+        message = QStringLiteral("Resultado: %1").arg(shown);
+        valor->setText(shown);
     } else {
         valor->clear();
         message = QStringLiteral("Erro: %1").arg(QString::fromStdString(resultado_.erro));

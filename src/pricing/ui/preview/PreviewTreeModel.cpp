@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <cstdlib>
+
 namespace pricing::ui {
 
 namespace {
@@ -73,7 +75,6 @@ int PreviewTreeModel::decimals(PreviewColumn column) {
     case PreviewColumn::Variacao:
     case PreviewColumn::MenorVariacao:
     case PreviewColumn::MaiorVariacao: return 2;
-    case PreviewColumn::Situacao:
     case PreviewColumn::Atualizados:
     case PreviewColumn::Inseridos:
     case PreviewColumn::Excluidos:
@@ -116,7 +117,7 @@ QVariant PreviewTreeModel::value(const ProdutoPrevia& p, PreviewColumn column) c
     case PreviewColumn::PrecoNovo: return number(p.precoNovo);
     case PreviewColumn::Variacao: return number(p.variacao);
     case PreviewColumn::Acao: return text(textoAcao(p.acao));
-    case PreviewColumn::Situacao: return p.situacao ? QVariant(*p.situacao) : QVariant();
+    case PreviewColumn::Situacao: return p.situacao ? text(textoSituacao(*p.situacao)) : QVariant();
     case PreviewColumn::AbaixoDoCusto: return mark(p.abaixoDoCusto);
     case PreviewColumn::AlemDoLimite: return mark(p.alemDoLimite);
     default: return {};
@@ -199,9 +200,21 @@ QVariant PreviewTreeModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant PreviewTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    return header(static_cast<PreviewColumn>(section));
+    const QString caption = header(static_cast<PreviewColumn>(section));
+    if (role == Qt::ToolTipRole || caption.size() <= 9)
+        return caption;
+    // Long captions on two lines, so that narrow columns stay narrow: broken
+    // at the blank nearest their middle.
+    const qsizetype middle = caption.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < caption.size(); ++i)
+        if (caption[i] == u' ' && (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
+            best = i;
+    if (best < 0)
+        return caption;
+    return caption.left(best) + u'\n' + caption.mid(best + 1);
 }
 
 }  // namespace pricing::ui
