@@ -5,8 +5,11 @@
 #include "pricing/apply/ApplyStatements.h"
 #include "pricing/calc/Calculation.h"
 #include "pricing/children/ScreenRepricing.h"
+#include "pricing/limits/ConfirmacaoLimites.h"
 #include "pricing/selection/ReferenceSelection.h"
 #include "pricing/selection/RowSelection.h"
+
+#include <algorithm>
 
 namespace pricing {
 
@@ -55,9 +58,12 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
                            AplicacaoPrecos* aplicacao) {
     if (!VerificaAplicacao(ctx))
         return false;
-    if (!ctx.messages.confirm("Confirma a atualização do Preço Ajustado dos Produtos selecionados na Tabela "
-                              + tabelaEntreAspas(ctx) + " e tabelas filhas?"))
+    std::vector<int> deixadas;   // rows outside the limits that the user left out
+    if (!ConfirmaAplicacao(ctx, "Confirma a atualização do Preço Ajustado dos Produtos selecionados na Tabela "
+                                    + tabelaEntreAspas(ctx) + " e tabelas filhas?",
+                           deixadas))
         return false;
+    std::sort(deixadas.begin(), deixadas.end());
 
     ctx.state.vAtualizouFilha = false;
     {
@@ -81,6 +87,8 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
         linha.setLines(apply::appliedRowBlock());
         const std::string tipoBase = ctx.inputs.baseCalculoCaption();
         PercorreSelecionadas(ctx, [&](Worksheet& w) {
+            if (std::binary_search(deixadas.begin(), deixadas.end(), w.currentRow()))
+                return;
             const double histProd = data::ProximoSequencial(ctx.connection, "KALDO_VEN.SQ_HIST_PRECIFICACAO_PROD");
             linha.paramByName("SEQUENCIAL_ITEM_PRECO").setFloat(w.asFloat(WF::SEQUENCIAL_ITEM_PRECO));
             linha.paramByName("PRECO").setFloat(w.asFloat(WF::AJUSTADO));
