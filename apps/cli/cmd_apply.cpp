@@ -1,6 +1,7 @@
 // precificacao apply: loads the worksheet as the pricing screen does, selects
 // rows, optionally prices them, and applies prices as "Aplicar &Preços" does.
 #include "CliConnection.h"
+#include "CliLimits.h"
 #include "CliPricing.h"
 #include "Command.h"
 
@@ -13,12 +14,20 @@ namespace {
 int runApply(const cli::Args& args) {
     std::vector<std::string> flags = cli::selectionFlags();
     flags.push_back("yes");
-    cli::Options options(args, cli::selectionValuedOptions(), flags);
+    for (const std::string& f : cli::limitsFlags())
+        flags.push_back(f);
+    std::vector<std::string> valued = cli::selectionValuedOptions();
+    for (const std::string& v : cli::limitsValuedOptions())
+        valued.push_back(v);
+    cli::Options options(args, valued, flags);
     const cli::Selection selection = cli::parseSelection(options);
+    cli::LimitsDecision limits(options, options.has("yes"));
 
     data::TGlobal_Library& library = cli::connect(selection.load.settings);
     cli::PricingMessages messages(options.has("yes"));
     pricing::PricingContext ctx(library.DBXConnection, messages);
+    ctx.inputs.limites = limits.limites();
+    ctx.decisaoLimites = &limits;
     if (!cli::prepareSelection(ctx, selection))
         return 1;
 
@@ -45,5 +54,6 @@ int runApply(const cli::Args& args) {
 PREC_COMMAND("apply",
              "apply --settings FILE --warehouse W --table N [--months M] [--base 0|1|2|3] (--all | --products "
              "CODE,CODE...) [--margin P] [--recalculate] [--prices FILE.tsv] "
-             "[--round STEP [--ending E] [--direction nearest|up|down]] --yes",
+             "[--round STEP [--ending E] [--direction nearest|up|down]] [--min-margin P] [--max-margin P] "
+             "[--skip-outside-limits | --allow-outside-limits] --yes",
              runApply);

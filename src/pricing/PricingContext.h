@@ -12,6 +12,8 @@
 
 namespace pricing {
 
+class DecisaoLimites;
+
 class PricingContext {
 public:
     // Installs MemPlanilhaBeforePost on the worksheet and the whole-worksheet
@@ -25,6 +27,10 @@ public:
     ScreenState state;
     ScreenInputs inputs;
     Worksheet MemPlanilha;
+    // Answers the confirmation of an application when selected rows lie
+    // outside ScreenInputs::limites (see limits/ConfirmacaoLimites.h); none:
+    // the plain question. Must outlive its use here.
+    DecisaoLimites* decisaoLimites = nullptr;
 
     // The reference table's own row when it follows a base table (see
     // selection/ReferenceTable.h); read when child tables are written.

@@ -3,6 +3,7 @@
 // its inputs that the logic reads and writes. The screen copies its widgets
 // into ScreenInputs before calling the logic and back afterwards; the CLI and
 // the tests fill them directly.
+#include "pricing/limits/LimitesMargem.h"
 #include "pricing/rounding/RegraArredondamento.h"
 
 #include <array>
@@ -80,6 +81,9 @@ struct ScreenInputs {
     // "Arredondamento": the rule that an adjusted price taken from the
     // calculated one goes through; none keeps the calculated price as it is.
     std::optional<RegraArredondamento> arredondamento;
+    // The limits of the adjusted margin and the below-cost guard that the
+    // application of prices holds the selected rows to; none by default.
+    LimitesMargem limites;
 
     // The caption of the base choice in force ("" outside the list).
     std::string baseCalculoCaption() const;

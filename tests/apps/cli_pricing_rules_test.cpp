@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <string>
@@ -126,6 +128,7 @@ TEST_F(CliPricingRules, MarginRecalculatedAndRoundedToEndingsIsWhatTheTableAndTh
     }
 }
 
+// The prices are set without regard to the products' bases: the limits are waived.
 TEST_F(CliPricingRules, RoundingWithoutRecalculatingRoundsThePricesGiven) {
     const std::vector<Linha> rows = comBase(2);
     ASSERT_EQ(rows.size(), 2u);
@@ -135,12 +138,120 @@ TEST_F(CliPricingRules, RoundingWithoutRecalculatingRoundsThePricesGiven) {
         out << rows[0].at("CODIGO_PRODUTO") << "\t12.43\n" << rows[1].at("CODIGO_PRODUTO") << "\t7.01\n";
     }
     const auto r = cli("apply", "--products " + codes(rows) + " --prices " + shellQuoted(file) +
-                                    " --round 0.10 --ending 0.09 --direction up --yes",
+                                    " --round 0.10 --ending 0.09 --direction up --allow-outside-limits --yes",
                        true);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string sql = "SELECT PRECO FROM KALDO_VEN.ITEM_PRECO WHERE SEQUENCIAL_ITEM_PRECO = :S";
     EXPECT_EQ(scalar(sql, "S", std::stod(rows[0].at("SEQUENCIAL_ITEM_PRECO"))).asDouble(), 12.49);
     EXPECT_EQ(scalar(sql, "S", std::stod(rows[1].at("SEQUENCIAL_ITEM_PRECO"))).asDouble(), 7.09);
+}
+
+// Five products with a positive base: the first two priced below their base
+// through a file of prices, the others 20 % above it.
+class CliLimits : public CliPricingRules {
+protected:
+    void SetUp() override {
+        rows = comBase(5);
+        ASSERT_EQ(rows.size(), 5u);
+        std::ofstream out(pricesFile());
+        out << std::fixed << std::setprecision(4);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const double base = std::stod(rows[i].at("BASE_CALCULO"));
+            written.push_back(std::round(base * (i < 2 ? 0.9 : 1.2) * 10000) / 10000);
+            out << rows[i].at("CODIGO_PRODUTO") << "\t" << written.back() << "\n";
+        }
+        out.close();
+        for (const Linha& r : rows)
+            before.push_back(preco(r));
+        historyBefore = historyCount();
+    }
+    std::string pricesFile() const { return demo.dir->file("precos.tsv"); }
+    testsupport::CommandOutcome apply(const std::string& extra) {
+        return cli("apply", "--products " + codes(rows) + " --prices " + shellQuoted(pricesFile()) + " " + extra, true);
+    }
+    double preco(const Linha& r) {
+        return scalar("SELECT PRECO FROM KALDO_VEN.ITEM_PRECO WHERE SEQUENCIAL_ITEM_PRECO = :S", "S",
+                      std::stod(r.at("SEQUENCIAL_ITEM_PRECO")))
+            .asDouble();
+    }
+    double historyCount() {
+        connect();
+        return testsupport::scalar(library.DBXConnection, "SELECT COUNT(*) FROM KALDO_VEN.HISTORICO_PRECIFICACAO")
+            .asDouble();
+    }
+    // SEQUENCIAL_ITEM_PRECO of the product rows of the newest application.
+    std::vector<double> appliedItems() {
+        connect();
+        std::vector<double> out;
+        for (const auto& row : testsupport::queryRows(
+                 library.DBXConnection,
+                 "SELECT SEQUENCIAL_ITEM_PRECO FROM KALDO_VEN.HIST_PRECIFICACAO_PROD WHERE ID_HISTORICO_PRECIFICACAO = "
+                 "(SELECT MAX(ID_HISTORICO_PRECIFICACAO) FROM KALDO_VEN.HISTORICO_PRECIFICACAO) "
+                 "ORDER BY SEQUENCIAL_ITEM_PRECO"))
+            out.push_back(row[0].asDouble());
+        return out;
+    }
+    static std::vector<double> itemsOf(const std::vector<Linha>& rs) {
+        std::vector<double> out;
+        for (const Linha& r : rs)
+            out.push_back(std::stod(r.at("SEQUENCIAL_ITEM_PRECO")));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    std::vector<Linha> rows;
+    std::vector<double> written;   // the prices of the file
+    std::vector<double> before;
+    double historyBefore = 0;
+};
+
+TEST_F(CliLimits, RowsBelowCostAreRefusedAndListed) {
+    const auto r = apply("--yes");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("2 produtos abaixo do custo"), std::string::npos) << r.err;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const bool listed = r.err.find("\n  " + rows[i].at("CODIGO_PRODUTO") + " - ") != std::string::npos;
+        EXPECT_EQ(listed, i < 2) << rows[i].at("CODIGO_PRODUTO") << "\n" << r.err;
+        EXPECT_EQ(preco(rows[i]), before[i]);
+    }
+    EXPECT_EQ(historyCount(), historyBefore);
+    EXPECT_EQ(r.out.find("ID_HISTORICO_PRECIFICACAO"), std::string::npos);
+}
+
+TEST_F(CliLimits, SkipOutsideLimitsAppliesExactlyTheOthers) {
+    const auto r = apply("--skip-outside-limits --yes");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(historyCount(), historyBefore + 1);
+    EXPECT_EQ(appliedItems(), itemsOf({rows[2], rows[3], rows[4]}));
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_NEAR(preco(rows[i]), i < 2 ? before[i] : written[i], 1e-9) << i;
+}
+
+TEST_F(CliLimits, AllowOutsideLimitsAppliesEveryRow) {
+    const auto r = apply("--allow-outside-limits --yes");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("2 produtos abaixo do custo"), std::string::npos) << "still named: " << r.err;
+    EXPECT_EQ(appliedItems(), itemsOf(rows));
+    EXPECT_NEAR(preco(rows[0]), written[0], 1e-9);
+}
+
+TEST_F(CliLimits, MarginLimitsAndBadLimitOptions) {
+    // 20 % over the base lies above a maximum of 15 %; 0.9 of it is below cost first.
+    auto r = apply("--max-margin 15 --yes");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("2 produtos abaixo do custo, 3 produtos acima da margem máxima"), std::string::npos) << r.err;
+    r = apply("--min-margin 25 --allow-outside-limits");   // no --yes: the question is answered No
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("2 produtos abaixo do custo, 3 produtos abaixo da margem mínima"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("answered No"), std::string::npos) << r.err;
+    EXPECT_EQ(historyCount(), historyBefore);
+
+    for (const char* bad : {"--skip-outside-limits --allow-outside-limits --yes", "--min-margin 30 --max-margin 20 --yes",
+                            "--max-margin abc --yes"}) {
+        r = apply(bad);
+        EXPECT_EQ(r.status, 2) << bad << ": " << r.err;
+    }
+    EXPECT_EQ(historyCount(), historyBefore);
 }
 
 TEST_F(CliPricingRules, BadRoundingOptionsAreOneLineAndWriteNothing) {

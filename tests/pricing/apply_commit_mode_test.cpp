@@ -78,7 +78,7 @@ public:
             ctx->MemPlanilha.appendRow(v);
         }
         productRowsBefore_ = scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.HIST_PRECIFICACAO_PROD").asDouble();
-        pricing::children::FormulaPriceEvaluator evaluator(messages);
+        pricing::children::FormulaPriceEvaluator evaluator;
         return pricing::btnAplicarPrecosClick(*ctx, evaluator, progress);
     }
 

@@ -14,6 +14,7 @@
 #include "pricing/PricingContext.h"
 #include "pricing/apply/ApplyPrices.h"
 #include "pricing/children/FormulaPriceEvaluator.h"
+#include "pricing/load/WorksheetLoad.h"
 #include "support/DemoConnection.h"
 #include "support/DemoDb.h"
 #include "support/ScriptedMessages.h"
@@ -176,6 +177,7 @@ public:
         ctx.state.vSequencialTabelaPreco = kTabela;
         ctx.state.vFormulaValida = true;
         ctx.inputs.edtNumeroTabela.setText("1");
+        ctx.state.vNumeroTabela = 1;
         for (const auto& [item, preco] : rows) {
             std::array<db::Value, pricing::kWorksheetFieldCount> v;
             v[pricing::index(WF::SELECIONA)] = num(1);
@@ -184,7 +186,9 @@ public:
             v[pricing::index(WF::AJUSTADO)] = num(std::round(preco * 105) / 100 + 0.01);
             ctx.MemPlanilha.appendRow(v);
         }
-        pricing::children::FormulaPriceEvaluator evaluator(messages);
+        // The rows are filled here, as a load of this table would.
+        pricing::MarcaPlanilhaCarregada(ctx);
+        pricing::children::FormulaPriceEvaluator evaluator;
         pricing::NoProgress progress;
         const bool applied = pricing::btnAplicarPrecosClick(ctx, evaluator, progress);
         if (driver)

@@ -1,13 +1,11 @@
 // "Arredondamento" on the pricing screen, on a private copy of the small demo
 // database: "Recalcular Ajustado" rounds as the CLI does for the same rows,
 // and the rule chosen is remembered for the database user.
-#include "ScreenSession.h"
-#include "common/NumEdit.h"
+#include "PreferencesSession.h"
 #include "pricing/rounding/RegraArredondamento.h"
 #include "pricing/ui/rounding/ArredondamentoEdit.h"
 #include "support/GuiTest.h"
 #include "support/RunCommand.h"
-#include "support/TempDir.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -17,7 +15,6 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 
 using pricing::ui::TF_PrecificacaoProdutos;
@@ -28,31 +25,8 @@ namespace {
 
 using testsupport::click;
 using testsupport::typeInto;
-
-// The user's preferences in a file of the test's own, for as long as it runs.
-class PreferencesFile {
-public:
-    PreferencesFile() { setenv("PRECIFICACAO_USER_SETTINGS", path().c_str(), 1); }
-    ~PreferencesFile() { unsetenv("PRECIFICACAO_USER_SETTINGS"); }
-    std::string path() const { return dir_.file("preferencias.conf"); }
-private:
-    testsupport::TempDir dir_;
-};
-
-// The edit has the focus when the screen opens, so a click gives no new
-// entry and Ctrl+A selects nothing (as in the native edit): the old text is
-// selected first, then replaced by typing.
-void loadTable1(ScreenSession& s, TF_PrecificacaoProdutos& screen) {
-    click(screen.edtNumeroTabela);
-    screen.edtNumeroTabela->selectAll();
-    QTest::keyClicks(screen.edtNumeroTabela, "1");
-    ASSERT_EQ(screen.edtNumeroTabela->text(), QStringLiteral("1"));
-    QTest::keyClick(screen.edtNumeroTabela, Qt::Key_Tab);
-    click(screen.btnLocaliza);
-    ASSERT_TRUE(s.settle());
-    ASSERT_GT(screen.context().MemPlanilha.rowCount(), 0);
-    ASSERT_EQ(screen.edtAlmoxarifado->text(), QStringLiteral("1"));
-}
+using testsupport::loadTable1;
+using testsupport::PreferencesFile;
 
 TEST(RoundingOnScreen, GivesTheCliPricesAndIsRememberedForTheUser) {
     PreferencesFile preferences;

@@ -7,8 +7,11 @@
 #include "pricing/calc/Calculation.h"
 #include "pricing/children/ScreenRepricing.h"
 #include "pricing/load/WorksheetLoad.h"
+#include "pricing/limits/ConfirmacaoLimites.h"
 #include "pricing/selection/ReferenceSelection.h"
 #include "pricing/selection/RowSelection.h"
+
+#include <algorithm>
 
 namespace pricing {
 
@@ -61,9 +64,12 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
                            AplicacaoPrecos* aplicacao) {
     if (!VerificaAplicacao(ctx))
         return false;
-    if (!ctx.messages.confirm("Confirma a atualização do Preço Ajustado dos Produtos selecionados na Tabela \""
-                              + tabelaCarregada(ctx) + "\" e tabelas filhas?"))
+    std::vector<int> deixadas;   // rows outside the limits that the user left out
+    if (!ConfirmaAplicacao(ctx, "Confirma a atualização do Preço Ajustado dos Produtos selecionados na Tabela \""
+                                    + tabelaCarregada(ctx) + "\" e tabelas filhas?",
+                           deixadas))
         return false;
+    std::sort(deixadas.begin(), deixadas.end());
     const children::TabelaReprecificada tabela = children::TabelaDaPlanilha(ctx);
     progress.working();
 
@@ -89,6 +95,8 @@ bool btnAplicarPrecosClick(PricingContext& ctx, children::ChildPriceEvaluator& e
         linha.setLines(apply::appliedRowBlock());
         const std::string tipoBase = ctx.inputs.baseCalculoCaption();
         PercorreSelecionadas(ctx, [&](Worksheet& w) {
+            if (std::binary_search(deixadas.begin(), deixadas.end(), w.currentRow()))
+                return;
             const double histProd = data::ProximoSequencial(ctx.connection, "KALDO_VEN.SQ_HIST_PRECIFICACAO_PROD");
             linha.paramByName("SEQUENCIAL_ITEM_PRECO").setFloat(w.asFloat(WF::SEQUENCIAL_ITEM_PRECO));
             linha.paramByName("PRECO").setFloat(w.asFloat(WF::AJUSTADO));

@@ -17,7 +17,9 @@ struct AplicacaoPrecos {
 // The command, on the table and company the worksheet was loaded with.
 // Refusals and the declined confirmation show their messages and write
 // nothing (false); the work starts (progress.working()) only once the
-// confirmation is answered. Each applied row writes its price and its
+// confirmation is answered. With margin limits in force the confirmation
+// names the selected rows outside them and may leave them out
+// (limits/ConfirmacaoLimites.h). Each applied row writes its price and its
 // history row together, as one unit of the connection's commit group
 // (OperationCommits.h); a failure part-way leaves what was written, keeps
 // Alteracao, shows no success message and reaches the caller. Child tables

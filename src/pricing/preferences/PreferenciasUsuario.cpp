@@ -1,5 +1,7 @@
 #include "pricing/preferences/PreferenciasUsuario.h"
 
+#include "platform/text/Numbers.h"
+
 namespace pricing {
 
 namespace {
@@ -7,6 +9,9 @@ namespace {
 constexpr const char* kPasso = "arredondamento/passo";
 constexpr const char* kFinal = "arredondamento/final";
 constexpr const char* kDirecao = "arredondamento/direcao";
+constexpr const char* kMinima = "limites/margemMinima";
+constexpr const char* kMaxima = "limites/margemMaxima";
+constexpr const char* kCusto = "limites/abaixoDoCusto";
 
 std::optional<RegraArredondamento> leArredondamento(const data::UserSettings& settings) {
     const auto passo = settings.value(kPasso);
@@ -22,11 +27,23 @@ std::optional<RegraArredondamento> leArredondamento(const data::UserSettings& se
     }
 }
 
+std::optional<double> leNumero(const data::UserSettings& settings, const char* key) {
+    const auto texto = settings.value(key);
+    return texto ? text::parseNumberInvariant(*texto) : std::nullopt;
+}
+
+std::optional<std::string> textoNumero(const std::optional<double>& v) {
+    return v ? std::optional(text::formatNumberInvariant(*v)) : std::nullopt;
+}
+
 }  // namespace
 
 PreferenciasUsuario lePreferencias(const data::UserSettings& settings) {
     PreferenciasUsuario p;
     p.arredondamento = leArredondamento(settings);
+    p.limites.margemMinima = leNumero(settings, kMinima);
+    p.limites.margemMaxima = leNumero(settings, kMaxima);
+    p.limites.abaixoDoCusto = settings.value(kCusto) == "1";
     return p;
 }
 
@@ -38,6 +55,12 @@ void gravaArredondamento(data::UserSettings& settings, const std::optional<Regra
     settings.store({{kPasso, textoEscalado(regra->passo())},
                     {kFinal, regra->terminacao() ? std::optional(textoEscalado(regra->terminacao())) : std::nullopt},
                     {kDirecao, std::string(palavraDaDirecao(regra->direcao()))}});
+}
+
+void gravaLimites(data::UserSettings& settings, const LimitesMargem& limites) {
+    settings.store({{kMinima, textoNumero(limites.margemMinima)},
+                    {kMaxima, textoNumero(limites.margemMaxima)},
+                    {kCusto, limites.abaixoDoCusto ? std::optional<std::string>("1") : std::nullopt}});
 }
 
 }  // namespace pricing

@@ -21,12 +21,15 @@
 #include "pricing/ui/grid/GroupingProxyModel.h"
 #include "pricing/ui/historico/HistoricoGrid.h"
 #include "pricing/ui/preview/ChildPreviewDialog.h"
+#include "pricing/ui/limits/LimitesDecisao.h"
+#include "pricing/ui/limits/LimitesEdit.h"
 #include "pricing/ui/rounding/ArredondamentoEdit.h"
 #include "pricing/ui/planilha/PlanilhaLayout.h"
 #include "pricing/ui/planilha/PlanilhaView.h"
 #include "pricing/worksheet/WorksheetModel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -121,6 +124,8 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(db::Connection& connection, QWi
     const PreferenciasUsuario preferencias = lePreferencias(*preferencias_);
     edtArredondamento->setRegra(preferencias.arredondamento);
     ctx_->inputs.arredondamento = preferencias.arredondamento;
+    edtLimites->setLimites(preferencias.limites);
+    ctx_->inputs.limites = preferencias.limites;
     buildTabOrder();
     // Shown maximised; where the window manager does not maximise, it still
     // opens nearly as large as the display, not at the base form's size.
@@ -133,6 +138,7 @@ TF_PrecificacaoProdutos::TF_PrecificacaoProdutos(db::Connection& connection, QWi
 TF_PrecificacaoProdutos::~TF_PrecificacaoProdutos() {
     // The logic's view of the grid goes before the grid does.
     ctx_->setView(nullptr);
+    ctx_->decisaoLimites = nullptr;
 }
 
 void TF_PrecificacaoProdutos::buildPlanilhaPage() {
@@ -220,6 +226,11 @@ void TF_PrecificacaoProdutos::buildPlanilhaPage() {
     lblArredondamento->setBuddy(edtArredondamento);
     g->addWidget(lblArredondamento, 0, 10, Qt::AlignRight);
     g->addWidget(edtArredondamento, 0, 11);
+    edtLimites = new LimitesEdit(panel);
+    auto* lblLimites = new QLabel(QStringLiteral("&Limites Marg.Aj."), panel);
+    lblLimites->setBuddy(edtLimites);
+    g->addWidget(lblLimites, 1, 10, Qt::AlignRight);
+    g->addWidget(edtLimites, 1, 11);
     ProgressBar1 = new QProgressBar(panel);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     // Its room is kept while hidden: showing it moves nothing, so it never
@@ -245,6 +256,8 @@ void TF_PrecificacaoProdutos::buildPlanilhaPage() {
     planilhaView_ = std::make_unique<PlanilhaView>(ctx_->MemPlanilha, *grdPlanilha, *planilhaProxy_,
                                                    [this](ScreenInput input) { focusInput(input); });
     ctx_->setView(planilhaView_.get());
+    decisaoLimites_ = std::make_unique<LimitesDecisao>(this, *grdPlanilha);
+    ctx_->decisaoLimites = decisaoLimites_.get();
     progress_ = std::make_unique<ProgressBarProgress>(*ProgressBar1);
     exportSource_ = std::make_unique<PlanilhaExportSource>(ctx_->MemPlanilha, *grdPlanilha, *planilhaProxy_);
     fileChooser_ = std::make_unique<QtExportFileChooser>(this);
@@ -338,7 +351,8 @@ void TF_PrecificacaoProdutos::buildTabOrder() {
                              edtMedia,           edtMargem,           cbAgrupamento,
                              btnAplicarMargem,   btnRecalcularMargem, btnAplicarPrecos,
                              btnPreVisualizarFilhas, edtArredondamento->cbPasso, edtArredondamento->edtFinal,
-                             edtArredondamento->cbDirecao};
+                             edtArredondamento->cbDirecao, edtLimites->edtMargemMinima,
+                             edtLimites->edtMargemMaxima, edtLimites->chkAbaixoDoCusto};
     chain += grdPlanilha->tabChain();
     chain += {Data, DataFinal, btnDesfazerAtualizacao, grdHistorico->viewHistorico()};
     chain += {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao, b_Expandir, b_Retrair, btnExportaExcel};
@@ -375,6 +389,7 @@ void TF_PrecificacaoProdutos::wire() {
     connect(grdPlanilha, &BandedGrid::currentChanged, this, &TF_PrecificacaoProdutos::viewPlanilhaFocusedItemChanged);
     connect(edtArredondamento, &ArredondamentoEdit::regraChanged, this,
             &TF_PrecificacaoProdutos::edtArredondamentoChange);
+    connect(edtLimites, &LimitesEdit::limitesChanged, this, &TF_PrecificacaoProdutos::edtLimitesChange);
 }
 
 // ---- inputs ------------------------------------------------------------------
@@ -390,6 +405,7 @@ void TF_PrecificacaoProdutos::readInputs() {
     in.edtMargem = edtMargem->Value();
     in.cbAgrupamento = cbAgrupamento->currentIndex();
     in.arredondamento = edtArredondamento->regra();
+    in.limites = edtLimites->limites();
     in.Data = Data->dias();
     in.DataFinal = DataFinal->dias();
 }
@@ -569,6 +585,18 @@ void TF_PrecificacaoProdutos::btnPreVisualizarFilhasClick() {
 void TF_PrecificacaoProdutos::edtArredondamentoChange() {
     readInputs();
     run([this] { gravaArredondamento(*preferencias_, ctx_->inputs.arredondamento); });
+}
+
+void TF_PrecificacaoProdutos::edtLimitesChange() {
+    const LimitesMargem limites = edtLimites->limites();
+    if (const std::string problema = ProblemaDosLimites(limites); !problema.empty()) {
+        messages_.warning(problema);
+        edtLimites->setLimites(ctx_->inputs.limites);   // back to the limits in force
+        edtLimites->edtMargemMinima->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    readInputs();
+    run([this] { gravaLimites(*preferencias_, ctx_->inputs.limites); });
 }
 
 // ---- worksheet grid ---------------------------------------------------------------

@@ -39,6 +39,8 @@ class ArredondamentoEdit;
 class BandedGrid;
 class GroupingProxyModel;
 class HistoricoGrid;
+class LimitesDecisao;
+class LimitesEdit;
 class HistoricoView;
 class PeriodoEdit;
 class PlanilhaExportSource;
@@ -74,6 +76,7 @@ public:
     common::TNumEdit* edtMargem = nullptr;
     QComboBox* cbAgrupamento = nullptr;
     ArredondamentoEdit* edtArredondamento = nullptr;
+    LimitesEdit* edtLimites = nullptr;
     QPushButton* btnAplicarMargem = nullptr;
     QPushButton* btnRecalcularMargem = nullptr;
     QPushButton* btnAplicarPrecos = nullptr;
@@ -120,6 +123,8 @@ public:
     void viewPlanilhaFocusedItemChanged(const QModelIndex& current, const QModelIndex& previous);
     // The rounding rule changed: remembered for the database user.
     void edtArredondamentoChange();
+    // The margin limits changed: checked, then remembered for the database user.
+    void edtLimitesChange();
 
 protected:
     bool FormKeyPress(QKeyEvent* event) override;
@@ -169,6 +174,7 @@ private:
     std::unique_ptr<QtExportFileChooser> fileChooser_;
     // What this database user keeps from one session to the next.
     std::unique_ptr<data::UserSettings> preferencias_;
+    std::unique_ptr<LimitesDecisao> decisaoLimites_;
 };
 
 }  // namespace pricing::ui

@@ -705,6 +705,8 @@ QString BandedGrid::filterSummary() const {
         parts << QStringLiteral("%1: %2").arg(caption.isEmpty() ? QStringLiteral("(coluna %1)").arg(column) : caption,
                                              model_->filter(column).text().trimmed());
     }
+    if (const QString rows = model_->rowFilterCaption(); !rows.isEmpty())
+        parts << rows;
     return parts.join(QStringLiteral("; "));
 }
 

@@ -40,6 +40,17 @@ void GroupingProxyModel::connectSource() {
             endResetModel();
         }
     };
+    // Rows named by a row filter are other rows after a structural change.
+    auto dropRowFilter = [this] {
+        if (rowFilter_) {
+            rowFilter_.reset();
+            emit filtersChanged();
+        }
+    };
+    connect(source_, &QAbstractItemModel::modelReset, this, dropRowFilter);
+    connect(source_, &QAbstractItemModel::rowsInserted, this, dropRowFilter);
+    connect(source_, &QAbstractItemModel::rowsRemoved, this, dropRowFilter);
+    connect(source_, &QAbstractItemModel::layoutChanged, this, dropRowFilter);
     connect(source_, &QAbstractItemModel::modelAboutToBeReset, this, begin);
     connect(source_, &QAbstractItemModel::modelReset, this, end);
     connect(source_, &QAbstractItemModel::rowsAboutToBeInserted, this, begin);
@@ -71,9 +82,21 @@ void GroupingProxyModel::setFilter(int column, const ColumnFilter& filter) {
 }
 
 void GroupingProxyModel::clearFilters() {
-    if (filters_.isEmpty())
+    if (!hasFilter())
         return;
     filters_.clear();
+    rowFilter_.reset();
+    rebuild();
+    emit filtersChanged();
+}
+
+void GroupingProxyModel::setRowFilter(const std::vector<int>& sourceRows, const QString& caption) {
+    std::vector<char> admitted(source_ ? static_cast<size_t>(source_->rowCount()) : 0, 0);
+    for (int r : sourceRows)
+        if (r >= 0 && r < static_cast<int>(admitted.size()))
+            admitted[static_cast<size_t>(r)] = 1;
+    rowFilter_ = std::move(admitted);
+    rowFilterCaption_ = caption;
     rebuild();
     emit filtersChanged();
 }
@@ -86,6 +109,8 @@ void GroupingProxyModel::rebuild() {
 }
 
 bool GroupingProxyModel::passes(int row) const {
+    if (rowFilter_ && (row >= static_cast<int>(rowFilter_->size()) || !(*rowFilter_)[static_cast<size_t>(row)]))
+        return false;
     for (auto it = filters_.cbegin(); it != filters_.cend(); ++it) {
         const QModelIndex cell = source_->index(row, it.key());
         if (!it.value().matches(cell.data(Qt::EditRole), cell.data(Qt::DisplayRole).toString()))
@@ -110,7 +135,7 @@ void GroupingProxyModel::rebuildStructure() {
     std::vector<QHash<QString, int>> childByValue(1);
     const int levels = static_cast<int>(groupColumns_.size());
     for (int r = 0; r < rows; ++r) {
-        if (!filters_.isEmpty() && !passes(r))
+        if (hasFilter() && !passes(r))
             continue;
         int node = 0;
         for (int level = 0; level < levels; ++level) {
@@ -362,7 +387,7 @@ bool GroupingProxyModel::rowStillFits(int row) const {
     if (row < 0 || row >= static_cast<int>(leafNode_.size()))
         return false;
     const bool admitted = leafNode_[row] >= 0;
-    if (!filters_.isEmpty() && passes(row) != admitted)
+    if (hasFilter() && passes(row) != admitted)
         return false;
     if (!admitted || groupValuesFixed_)
         return true;

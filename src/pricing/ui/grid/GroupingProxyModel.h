@@ -20,6 +20,7 @@
 #include <QList>
 #include <QMap>
 
+#include <optional>
 #include <vector>
 
 namespace pricing::ui {
@@ -48,9 +49,16 @@ public:
 
     // An inactive filter removes the column's filter.
     void setFilter(int column, const ColumnFilter& filter);
+    // Clears the column filters and the row filter.
     void clearFilters();
     ColumnFilter filter(int column) const { return filters_.value(column); }
-    bool hasFilter() const { return !filters_.isEmpty(); }
+    bool hasFilter() const { return !filters_.isEmpty() || rowFilter_; }
+    // Admits only these source rows, on top of the column filters, until
+    // clearFilters or a structural change of the source (its rows are then
+    // other rows). `caption` names it in the list of filters.
+    void setRowFilter(const std::vector<int>& sourceRows, const QString& caption);
+    // The row filter's caption; empty without one.
+    QString rowFilterCaption() const { return rowFilter_ ? rowFilterCaption_ : QString(); }
     // Columns with a filter set.
     QList<int> filteredColumns() const { return filters_.keys(); }
 
@@ -119,6 +127,8 @@ private:
     QAbstractItemModel* source_ = nullptr;
     QList<int> groupColumns_;
     QMap<int, ColumnFilter> filters_;
+    std::optional<std::vector<char>> rowFilter_;   // per source row: admitted
+    QString rowFilterCaption_;
     std::vector<Node> nodes_;
     std::vector<int> leafNode_;   // per source row: the node holding it, -1 when filtered out
     std::vector<int> leafPos_;
