@@ -444,10 +444,10 @@ void TF_PrecificacaoProdutos::commitGridEdit() {
         focused->clearFocus();
 }
 
-bool TF_PrecificacaoProdutos::ScreenMessages::show(data::MessageKind kind, const std::string& text,
-                                                  const std::string& title) {
+bool TF_PrecificacaoProdutos::ScreenMessages::present(data::MessageKind kind, const std::string& text,
+                                                     const std::string& title) {
     screen_->showInputs();
-    return common::QtMessages::show(kind, text, title);
+    return common::QtMessages::present(kind, text, title);
 }
 
 template <class Fn>

@@ -155,7 +155,7 @@ private:
     class ScreenMessages final : public common::QtMessages {
     public:
         explicit ScreenMessages(TF_PrecificacaoProdutos* screen) : common::QtMessages(screen), screen_(screen) {}
-        bool show(data::MessageKind kind, const std::string& text, const std::string& title = {}) override;
+        bool present(data::MessageKind kind, const std::string& text, const std::string& title) override;
 
     private:
         TF_PrecificacaoProdutos* screen_;
