@@ -10,6 +10,7 @@
 #include "pricing/selection/ReferenceSelection.h"
 #include "pricing/selection/RowSelection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -27,6 +28,15 @@ double wholeOption(const Options& options, const std::string& name, double fallb
         throw UsageError("--" + name + " takes a whole number from " + text::formatNumberInvariant(min) + " to "
                               + text::formatNumberInvariant(max));
     return v;
+}
+
+// The screen's "Margem" field holds two decimals; so does --margin.
+double marginOption(const Options& options) {
+    const double v = options.number("margin", 0);
+    const double hundredths = std::round(v * 100);
+    if (!(std::fabs(v) <= 1e6) || std::fabs(v * 100 - hundredths) > 1e-6 * std::max(1.0, std::fabs(v)))
+        throw UsageError("--margin takes a percentage from -1000000 to 1000000 with at most two decimals");
+    return hundredths / 100;
 }
 
 double productCode(const std::string& word, const std::string& what) {
@@ -155,7 +165,7 @@ Selection parseSelection(const Options& options) {
     if (options.has("prices"))
         s.prices = readPrices(options.value("prices"));
     if (options.has("margin"))
-        s.margin = wholeOption(options, "margin", 0, -1e6, 1e6);
+        s.margin = marginOption(options);
     s.recalculate = options.has("recalculate");
     s.arredondamento = parseRounding(options);
     return s;
@@ -173,7 +183,7 @@ bool prepareSelection(pricing::PricingContext& ctx, const Selection& s) {
     // Recalculating rounds as the screen's "Recalcular Ajustado" does.
     ctx.inputs.arredondamento = s.arredondamento;
     if (s.margin) {
-        ctx.inputs.edtMargem = static_cast<int>(*s.margin);
+        ctx.inputs.edtMargem = *s.margin;
         if (!pricing::AplicaMargem(ctx))
             return false;
     }

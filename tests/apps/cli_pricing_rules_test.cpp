@@ -254,6 +254,22 @@ TEST_F(CliLimits, MarginLimitsAndBadLimitOptions) {
     EXPECT_EQ(historyCount(), historyBefore);
 }
 
+// A margin with decimals is applied as typed, as the screen's "Margem" takes it.
+TEST_F(CliPricingRules, DecimalMarginIsAppliedAsGiven) {
+    const std::vector<Linha> rows = comBase(3);
+    ASSERT_EQ(rows.size(), 3u);
+    const auto r = cli("apply", "--products " + codes(rows) + " --margin 12.55 --recalculate --yes", true);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const Linha& row : rows) {
+        SCOPED_TRACE(row.at("CODIGO_PRODUTO"));
+        const double preco = scalar("SELECT PRECO FROM KALDO_VEN.ITEM_PRECO WHERE SEQUENCIAL_ITEM_PRECO = :S", "S",
+                                    std::stod(row.at("SEQUENCIAL_ITEM_PRECO")))
+                                 .asDouble();
+        const double base = std::stod(row.at("BASE_CALCULO"));
+        EXPECT_NEAR(preco, std::round(base * 1.1255 * 10000) / 10000, 1e-9) << base;
+    }
+}
+
 TEST_F(CliPricingRules, BadRoundingOptionsAreOneLineAndWriteNothing) {
     const struct {
         const char* name;
@@ -266,6 +282,8 @@ TEST_F(CliPricingRules, BadRoundingOptionsAreOneLineAndWriteNothing) {
         {"ending_not_below_step", "--round 1 --ending 1", "O final do arredondamento deve ser menor que o passo."},
         {"five_decimals", "--round 0.00005", "até quatro casas decimais"},
         {"unknown_direction", "--round 1 --direction sideways", "--direction takes nearest, up or down"},
+        {"three_decimal_margin", "--margin 12.345", "--margin takes a percentage"},
+        {"margin_not_a_number", "--margin 12,5x", "needs a number"},
     };
     connect();
     const std::string countSql = "SELECT COUNT(*) FROM KALDO_VEN.HISTORICO_PRECIFICACAO";
