@@ -14,7 +14,7 @@ struct SessionState {
     bool nlsSet = false;       // after KALDO.SET_NLS_PARAMETERS
     long long sid = 0;         // entry in the server's session list (SessionRegistry.h)
     // The server's clock: the machine's UTC time shifted by this many days,
-    // read from the server clock setting at the start of every statement.
+    // read from the server clock setting by every call that uses SYSDATE.
     double clockOffsetDays = 0;
 
     double sysdate() const;    // days since 1899-12-30, server time

@@ -298,6 +298,12 @@ void HostSession::bind(sqlite3_stmt* stmt, const dialect::Translation& tr, const
             break;
         }
         case dialect::SlotKind::Sysdate:
+            // The clock setting is read by the first SYSDATE of a call, not
+            // for every statement: reading it takes locks of the server file.
+            if (!clockRead_) {
+                state_.clockOffsetDays = system_->clockOffsetDays();
+                clockRead_ = true;
+            }
             sqlite3_bind_double(stmt, index, state_.sysdate());
             break;
         case dialect::SlotKind::User:
@@ -483,7 +489,7 @@ std::unique_ptr<db::Cursor> HostSession::run(const std::string& sqlText, const d
     if (rowsAffected)
         *rowsAffected = 0;
     try {
-        state_.clockOffsetDays = system_->clockOffsetDays();
+        clockRead_ = false;
         std::unique_ptr<db::Cursor> cursor = std::make_unique<MaterializedCursor>();
         std::int64_t changed = 0;
         Compiled* known = cached(sqlText);

@@ -100,6 +100,7 @@ private:
     std::unique_ptr<SystemDb> system_;
     std::unique_ptr<WriterTurn> turn_;
     std::chrono::steady_clock::time_point busySince_{};
+    bool clockRead_ = false;   // the clock setting was read in this call
     sql::DbHandle db_;
     int internal_ = 0;
     std::string denial_;

@@ -3,6 +3,7 @@
 #include "platform/hostdb/SystemTables.h"
 #include "platform/hostdb/engine/OraError.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -125,8 +126,14 @@ double SystemDb::clockOffsetDays() {
 
 double SystemDb::nextValue(const std::string& sequence) {
     auto cachedValues = sequenceCache_.find(sequence);
-    if (cachedValues == sequenceCache_.end() || cachedValues->second.remaining == 0)
-        cachedValues = sequenceCache_.insert_or_assign(sequence, reserve(sequence)).first;
+    if (cachedValues == sequenceCache_.end()) {
+        cachedValues = sequenceCache_.emplace(sequence, reserve(sequence, kSequenceCacheSize)).first;
+    } else if (cachedValues->second.remaining == 0) {
+        // A session that uses its blocks up takes larger ones, so that a long
+        // run of writes waits for the disk once per many values.
+        const int size = std::min(cachedValues->second.size * 2, kMostCached);
+        cachedValues->second = reserve(sequence, size);
+    }
     SequenceBlock& block = cachedValues->second;
     const double value = block.next;
     block.next += block.increment;
@@ -134,19 +141,19 @@ double SystemDb::nextValue(const std::string& sequence) {
     return value;
 }
 
-SystemDb::SequenceBlock SystemDb::reserve(const std::string& sequence) {
+SystemDb::SequenceBlock SystemDb::reserve(const std::string& sequence, int size) {
     sqlite3_stmt* q = cached(reserve_,
                              "UPDATE SEQUENCES SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY * ?2 WHERE NAME = ?1 "
                              "RETURNING NEXT_VALUE - INCREMENT_BY * ?2, INCREMENT_BY");
     sql::ResetGuard reset(q);
     sqlite3_bind_text(q, 1, sequence.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(q, 2, kSequenceCacheSize);
+    sqlite3_bind_int(q, 2, size);
     int rc = sqlite3_step(q);
     if (rc == SQLITE_DONE)
         raise(ora::kSequenceNotFound);
     if (rc != SQLITE_ROW)
         raise(oracleMessage(db_.get(), rc));
-    const SequenceBlock block{sqlite3_column_double(q, 0), sqlite3_column_double(q, 1), kSequenceCacheSize};
+    const SequenceBlock block{sqlite3_column_double(q, 0), sqlite3_column_double(q, 1), size, size};
     while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)

@@ -4,9 +4,11 @@
 // session keeps one connection to it beside its session connection, so that
 // a sequence step commits at once and is never undone by the session's
 // rollback, as sequences behave on the host's server. Like the server's
-// default sequence cache, each connection reserves values in blocks, so only
-// one step in a block costs a commit; values stay unique across sessions and
-// processes, and the unused rest of a block is skipped when the session ends.
+// sequence cache, each connection reserves values in blocks, so only one
+// step in a block costs a commit: 20 values first, then blocks that double
+// while the session uses them up (a long application takes thousands);
+// values stay unique across sessions and processes, and the unused rest of a
+// block is skipped when the session ends.
 #include "platform/hostdb/engine/Sqlite.h"
 
 #include <optional>
@@ -51,13 +53,17 @@ public:
     sqlite3* handle() const { return db_.get(); }
 
 private:
+    // The first block of a sequence in a session; each block used up is
+    // followed by one twice as large, up to kMostCached.
     static constexpr int kSequenceCacheSize = 20;
+    static constexpr int kMostCached = 1000;
     struct SequenceBlock {
         double next = 0;
         double increment = 1;
         int remaining = 0;
+        int size = 0;
     };
-    SequenceBlock reserve(const std::string& sequence);
+    SequenceBlock reserve(const std::string& sequence, int size);
     sqlite3_stmt* cached(sql::StmtHandle& slot, const char* text);
 
     sql::DbHandle db_;
