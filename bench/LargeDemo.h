@@ -1,7 +1,7 @@
 #pragma once
-// The large demo database the benchmarks share (built once into
-// bench/data/large, git-ignored), private copies of it for runs that write,
-// and a connection opened as the module opens it.
+// The demo databases the benchmarks share (built once into bench/data/large
+// and bench/data/medium, git-ignored), private copies of them for runs that
+// write, and a connection opened as the module opens it.
 #include "data/GlobalLibrary.h"
 #include "data/HostSettings.h"
 #include "data/ModuleSettings.h"
@@ -16,28 +16,32 @@
 
 namespace benchsupport {
 
-inline std::filesystem::path largeDemoFolder() {
+// The demo database of a scale, built once into bench/data/<scale>.
+inline std::filesystem::path demoFolder(hostdb::DemoScale scale) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(PREC_SOURCE_DIR) / "bench" / "data" / "large";
+    const char* name = scale == hostdb::DemoScale::Large ? "large" : scale == hostdb::DemoScale::Medium ? "medium" : "small";
+    const fs::path folder = fs::path(PREC_SOURCE_DIR) / "bench" / "data" / name;
     if (!fs::exists(folder / "precificacao.ini")) {
-        std::cerr << "building the large demo database in " << folder << " (once)...\n";
+        std::cerr << "building the " << name << " demo database in " << folder << " (once)...\n";
         fs::remove_all(folder);
         fs::create_directories(folder.parent_path());
         hostdb::DemoOptions options;
-        options.scale = hostdb::DemoScale::Large;
+        options.scale = scale;
         options.progress = [](const std::string& line) { std::cerr << "  " << line << "\n"; };
         hostdb::createDemoDatabase(folder.string(), options);
     }
     return folder;
 }
 
-// A private copy of the large database beside it (same file system), removed
-// when the run ends.
+inline std::filesystem::path largeDemoFolder() { return demoFolder(hostdb::DemoScale::Large); }
+
+// A private copy of a demo database (the large one unless told) beside it
+// (same file system), removed when the run ends.
 struct RunCopy {
     std::filesystem::path folder;
-    explicit RunCopy(const std::string& name) {
+    explicit RunCopy(const std::string& name, hostdb::DemoScale scale = hostdb::DemoScale::Large) {
         namespace fs = std::filesystem;
-        const fs::path source = largeDemoFolder();
+        const fs::path source = demoFolder(scale);
         folder = source.parent_path() / name;
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -46,6 +50,8 @@ struct RunCopy {
                 fs::copy_file(entry.path(), folder / entry.path().filename());
     }
     ~RunCopy() { std::filesystem::remove_all(folder); }
+    RunCopy(const RunCopy&) = delete;
+    RunCopy& operator=(const RunCopy&) = delete;
 };
 
 inline std::unique_ptr<data::TGlobal_Library> connect(const std::filesystem::path& folder) {

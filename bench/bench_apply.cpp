@@ -1,72 +1,84 @@
-// Applying prices on the large demo database: 10,000 rows of a reference
-// table whose direct child tables are then repriced, next to the lower bound
-// measured in the same run on the same files: as many single-row committed
-// transactions as the application committed, over the rows of the reference
-// and child tables. Also the share of the child repricing spent evaluating
-// formulas, the same bound over the 10,000 selected rows only, and the cost
-// of the sequence values the application took.
+// Applying prices, with the writes committed in groups (the default) and with
+// one commit per block (the module setting), next to the preview of the same
+// selection, which reads and evaluates the same rows inside one transaction
+// that is rolled back: the lower bound of an application that must write.
 //
-// The database is built once into bench/data/large (git-ignored) and copied
-// for every run, so the shared copy is never changed.
-// Run: build/bench_apply
+// Large demo: 10,000 rows of the reference table with the most direct child
+// tables (ten), whose children are then repriced. While the grouped
+// application runs, a second process writes to the reference table every few
+// milliseconds and times each write: how long it is kept waiting.
+// Medium demo: 5 rows of the same kind of table (every product of its child
+// tables is still repriced).
+//
+// The databases are built once into bench/data/<scale> (git-ignored); every
+// application works on a copy of its own beside it, removed afterwards.
+// Run: build/bench/bench_apply
 #include "ApplySelection.h"
 #include "LargeDemo.h"
-#include "data/DbHelpers.h"
 #include "platform/db/Statement.h"
 #include "platform/hostdb/HostDriver.h"
 #include "pricing/PricingContext.h"
 #include "pricing/apply/ApplyPrices.h"
 #include "pricing/children/FormulaPriceEvaluator.h"
+#include "pricing/preview/ChildTablesPreview.h"
 #include "support/ScriptedMessages.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kRows = 10000;
-
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Counts the statements that commit (PL/SQL blocks and single deletions) and
-// the sequence values taken (each NEXTVAL in a statement).
+// Counts what the sessions of this process send: the blocks and single
+// deletions (each of which commits on its own outside a group), the commits
+// of explicit transactions (a group each) and the savepoints (a unit each).
 class CountingDriver : public db::Driver {
 public:
     explicit CountingDriver(std::shared_ptr<db::Driver> inner) : inner_(std::move(inner)) {}
     std::unique_ptr<db::Session> connect(const db::ParamList& params) override {
-        return std::make_unique<Session>(inner_->connect(params), writes, sequenceValues);
+        return std::make_unique<Session>(inner_->connect(params), *this);
     }
-    std::atomic<long> writes{0};
-    std::atomic<long> sequenceValues{0};
+    void reset() { blocks = commits = units = 0; }
+    std::atomic<long> blocks{0}, commits{0}, units{0};
 
 private:
     class Session : public db::Session {
     public:
-        Session(std::unique_ptr<db::Session> inner, std::atomic<long>& writes, std::atomic<long>& sequenceValues)
-            : inner_(std::move(inner)), writes_(writes), sequenceValues_(sequenceValues) {}
+        Session(std::unique_ptr<db::Session> inner, CountingDriver& counts) : inner_(std::move(inner)), c_(counts) {}
         std::unique_ptr<db::Cursor> run(const std::string& sql, const db::BindList& binds,
                                         std::int64_t* rowsAffected) override {
             if (sql.rfind("BEGIN", 0) == 0 || sql.rfind("DELETE", 0) == 0)
-                ++writes_;
-            if (sql.find(".NEXTVAL") != std::string::npos)
-                ++sequenceValues_;
+                ++c_.blocks;
             return inner_->run(sql, binds, rowsAffected);
         }
         void beginTransaction() override { inner_->beginTransaction(); }
-        void commit() override { inner_->commit(); }
+        void commit() override {
+            inner_->commit();
+            ++c_.commits;
+        }
         void rollback() override { inner_->rollback(); }
         bool inTransaction() const override { return inner_->inTransaction(); }
-        void savepoint(const std::string& name) override { inner_->savepoint(name); }
+        void savepoint(const std::string& name) override {
+            inner_->savepoint(name);
+            ++c_.units;
+        }
         void rollbackToSavepoint(const std::string& name) override { inner_->rollbackToSavepoint(name); }
         void releaseSavepoint(const std::string& name) override { inner_->releaseSavepoint(name); }
     private:
         std::unique_ptr<db::Session> inner_;
-        std::atomic<long>& writes_;
-        std::atomic<long>& sequenceValues_;
+        CountingDriver& c_;
     };
     std::shared_ptr<db::Driver> inner_;
 };
@@ -79,11 +91,9 @@ public:
         const auto t0 = Clock::now();
         const double v = inner_.evaluate(q, messages);
         spent += Clock::now() - t0;
-        ++evaluations;
         return v;
     }
     Clock::duration spent{};
-    long evaluations = 0;
 private:
     pricing::children::ChildPriceEvaluator& inner_;
 };
@@ -91,102 +101,226 @@ private:
 // The repricing runs between the progress display's start and finish.
 class TimedProgress : public pricing::Progress {
 public:
-    void start(int max) override { tables = max; begun = Clock::now(); }
+    void start(int) override { begun = Clock::now(); }
     void advance() override {}
     void finish() override { ended = Clock::now(); }
-    int tables = 0;
     Clock::time_point begun{}, ended{};
 };
 
-using benchsupport::connect;
+// A process of its own that, from start() to stop(), changes the price of
+// one of a few items of the reference table every few milliseconds, each
+// change a block with its COMMIT on a session of its own, and times each one.
+// It is forked before this process opens the copy it writes to: a process
+// must not take SQLite's connections, or its bookkeeping of their locks,
+// across a fork.
+class ConcurrentWriter {
+public:
+    struct Waits {
+        long writes = 0;
+        double longestS = 0, medianS = 0;
+        long overOneSecond = 0;
+        long failures = 0;
+    };
 
-void BM_ApplyPrices(benchmark::State& state) {
-    benchsupport::RunCopy copy("apply-run");
-    auto counter = std::make_shared<CountingDriver>(hostdb::makeDriver());
-    db::overrideDriver("Ora", counter);
-    auto library = connect(copy.folder);
+    explicit ConcurrentWriter(const std::filesystem::path& folder) {
+        if (pipe(control_) != 0 || pipe(report_) != 0)
+            throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ < 0)
+            throw std::runtime_error("fork");
+        if (pid_ == 0) {
+            close(control_[1]);
+            close(report_[0]);
+            double tabela = 0;
+            Waits w;
+            if (::read(control_[0], &tabela, sizeof tabela) == sizeof tabela)
+                w = write(folder, tabela);
+            (void)!::write(report_[1], &w, sizeof w);
+            _exit(0);
+        }
+        close(control_[0]);
+        close(report_[1]);
+    }
+    ~ConcurrentWriter() {
+        if (pid_ > 0 && !stopped_) {
+            close(control_[1]);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // Begins writing to items of the reference table `tabela`.
+    void start(double tabela) { (void)!::write(control_[1], &tabela, sizeof tabela); }
+
+    Waits stop() {
+        (void)!::write(control_[1], "x", 1);
+        Waits w;
+        (void)!::read(report_[0], &w, sizeof w);
+        waitpid(pid_, nullptr, 0);
+        close(control_[1]);
+        close(report_[0]);
+        stopped_ = true;
+        return w;
+    }
+
+private:
+    Waits write(const std::filesystem::path& folder, double tabela) {
+        fcntl(control_[0], F_SETFL, O_NONBLOCK);
+        Waits w;
+        std::vector<double> waits;
+        try {
+            auto library = benchsupport::connect(folder);
+            // The items at the end of the table, which the selection leaves out.
+            db::Statement items(library->DBXConnection);
+            items.setText("SELECT SEQUENCIAL_ITEM_PRECO FROM KALDO_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :T "
+                          "ORDER BY SEQUENCIAL_ITEM_PRECO DESC");
+            items.paramByName("T").setFloat(tabela);
+            items.open();
+            db::Statement q(library->DBXConnection);
+            q.setText("BEGIN UPDATE KALDO_VEN.ITEM_PRECO SET PRECO = :P WHERE SEQUENCIAL_ITEM_PRECO = :K; COMMIT; END;");
+            char c;
+            for (long i = 0; ::read(control_[0], &c, 1) != 1; ++i) {
+                q.paramByName("K").setFloat(items.row(i % std::min(50L, items.recordCount()))[0].asDouble());
+                q.paramByName("P").setFloat(10 + static_cast<double>(i % 100) / 100);
+                const auto t0 = Clock::now();
+                try {
+                    q.execSQL();
+                } catch (const std::exception&) {
+                    ++w.failures;   // gave up waiting
+                }
+                waits.push_back(seconds(Clock::now() - t0));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        } catch (const std::exception&) {
+            ++w.failures;
+        }
+        w.writes = static_cast<long>(waits.size());
+        if (!waits.empty()) {
+            std::sort(waits.begin(), waits.end());
+            w.longestS = waits.back();
+            w.medianS = waits[waits.size() / 2];
+            w.overOneSecond = std::count_if(waits.begin(), waits.end(), [](double s) { return s > 1; });
+        }
+        return w;
+    }
+
+    pid_t pid_ = -1;
+    bool stopped_ = false;
+    int control_[2]{}, report_[2]{};
+};
+
+struct Measured {
+    double previewS = 0, groupedS = 0, perBlockS = 0;
+    long groupedCommits = 0, groupedUnits = 0, perBlockCommits = 0;
+    double rows = 0, childTables = 0, childFailures = 0;
+    double repricingS = 0, formulaS = 0;
+    ConcurrentWriter::Waits waits;
+};
+
+// One application of `rows` rows on a fresh copy of the `scale` demo, in the
+// given commit mode; the preview first, on the same copy, when asked; a
+// concurrent writer during the application, when asked.
+void applyOnCopy(hostdb::DemoScale scale, int rows, bool grouped, bool preview, bool concurrentWriter,
+                 CountingDriver& counter, Measured& m) {
+    benchsupport::RunCopy copy(grouped ? "apply-grouped" : "apply-per-block", scale);
+    std::unique_ptr<ConcurrentWriter> writer;
+    if (concurrentWriter)
+        writer = std::make_unique<ConcurrentWriter>(copy.folder);
+    auto library = benchsupport::connect(copy.folder);
     db::Connection& conn = library->DBXConnection;
-
+    conn.commitPolicy.grouped = grouped;
     testsupport::ScriptedMessages messages;
     pricing::PricingContext ctx(conn, messages);
-    // 10,000 priced items of the reference table with the most children, each 5% dearer.
-    const benchsupport::AppliedTable table = benchsupport::prepareApplication(conn, ctx, kRows);
-
-    db::Statement q(conn);
-    // The rows the lower bound writes: the items of the reference table and of
-    // its children, table by table, as the application meets them.
-    q.setText("SELECT I.SEQUENCIAL_ITEM_PRECO FROM KALDO_VEN.ITEM_PRECO I "
-              " WHERE I.SEQUENCIAL_TABELA_PRECO = :T OR I.SEQUENCIAL_TABELA_PRECO IN "
-              "       (SELECT F.SEQUENCIAL_TABELA_PRECO FROM KALDO_VEN.TABELA_PRECO F WHERE F.SEQUENCIAL_TABELA_BASE = :T) "
-              " ORDER BY I.SEQUENCIAL_TABELA_PRECO, I.SEQUENCIAL_PRODUTO");
-    q.paramByName("T").setFloat(table.sequencial);
-    q.open();
-    std::vector<double> keys;
-    for (q.first(); !q.eof(); q.next())
-        keys.push_back(q.field(0).asFloat());
-
+    const benchsupport::AppliedTable table = benchsupport::prepareApplication(conn, ctx, rows);
+    m.rows = static_cast<double>(ctx.MemPlanilha.rowCount());
+    m.childTables = table.filhas;
     pricing::children::FormulaPriceEvaluator formulas;
     TimedEvaluator evaluator(formulas);
-    TimedProgress progress;
-    Clock::duration applyTime{}, boundTime{}, hotBoundTime{}, sequenceTime{};
-    long writes = 0, sequenceValues = 0;
-    for (auto _ : state) {
-        counter->writes = 0;
-        counter->sequenceValues = 0;
+
+    if (preview) {
         const auto t0 = Clock::now();
-        if (!pricing::btnAplicarPrecosClick(ctx, evaluator, progress)) {
-            state.SkipWithError("the application was refused");
-            return;
-        }
-        applyTime = Clock::now() - t0;
-        writes = counter->writes;
-        sequenceValues = counter->sequenceValues;
-
-        // The lower bound: as many single-row committed transactions, on the
-        // same files and over the same rows (each one changed).
-        db::Statement one(conn);
-        one.setText("BEGIN UPDATE KALDO_VEN.ITEM_PRECO SET PRECO = :P WHERE SEQUENCIAL_ITEM_PRECO = :K; COMMIT; END;");
-        const auto singleRowCommits = [&](const std::vector<double>& rows) {
-            const auto t = Clock::now();
-            for (long i = 0; i < writes; ++i) {
-                one.paramByName("K").setFloat(rows[static_cast<size_t>(i) % rows.size()]);
-                // A new price every time: a write that changes nothing would commit nothing.
-                one.paramByName("P").setFloat(1 + static_cast<double>(i) / 10000);
-                one.execSQL();
-            }
-            return Clock::now() - t;
-        };
-        boundTime = singleRowCommits(keys);
-        // The same over the selected rows only: a few pages written again and again.
-        hotBoundTime = singleRowCommits(table.selectedKeys);
-
-        // Not part of the bound: what the sequence values the application
-        // took cost by themselves on this server.
-        const auto t2 = Clock::now();
-        for (long i = 0; i < sequenceValues; ++i)
-            data::ProximoSequencial(conn, "KALDO_VEN.SQ_AJUSTE_PRECO_ITEM");
-        sequenceTime = Clock::now() - t2;
+        if (!pricing::PreVisualizaFilhas(ctx, evaluator))
+            throw std::runtime_error("the preview was refused");
+        m.previewS = seconds(Clock::now() - t0);
+        evaluator.spent = {};
     }
-    const double repricing = seconds(progress.ended - progress.begun);
-    state.counters["rows"] = static_cast<double>(ctx.MemPlanilha.rowCount());
-    state.counters["child_tables"] = table.filhas;
-    state.counters["child_rows_evaluated"] = static_cast<double>(evaluator.evaluations);
-    state.counters["child_table_failures"] = static_cast<double>(messages.shown.size()) - 2;   // less confirmation and success
-    state.counters["committed_writes"] = static_cast<double>(writes);
-    state.counters["apply_s"] = seconds(applyTime);
-    state.counters["lower_bound_s"] = seconds(boundTime);
-    state.counters["ratio_to_bound"] = seconds(applyTime) / seconds(boundTime);
-    state.counters["rows_of_bound"] = static_cast<double>(keys.size());
-    state.counters["lower_bound_hot_rows_s"] = seconds(hotBoundTime);
-    state.counters["sequence_values"] = static_cast<double>(sequenceValues);
-    state.counters["sequence_values_s"] = seconds(sequenceTime);
-    state.counters["repricing_s"] = repricing;
-    state.counters["formula_share"] = repricing > 0 ? seconds(evaluator.spent) / repricing : 0;
+
+    if (writer) {
+        writer->start(table.sequencial);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));   // it is writing
+    }
+
+    TimedProgress progress;
+    counter.reset();
+    const auto t0 = Clock::now();
+    if (!pricing::btnAplicarPrecosClick(ctx, evaluator, progress))
+        throw std::runtime_error("the application was refused");
+    const double took = seconds(Clock::now() - t0);
+    if (writer)
+        m.waits = writer->stop();
+    if (grouped) {
+        m.groupedS = took;
+        m.groupedCommits = counter.commits;
+        m.groupedUnits = counter.units;
+        m.repricingS = seconds(progress.ended - progress.begun);
+        m.formulaS = seconds(evaluator.spent);
+    } else {
+        m.perBlockS = took;
+        m.perBlockCommits = counter.blocks;
+    }
+    m.childFailures = static_cast<double>(messages.texts(data::MessageKind::Error).size());
+}
+
+void report(benchmark::State& state, const Measured& m, bool withWriter) {
+    state.counters["rows"] = m.rows;
+    state.counters["child_tables"] = m.childTables;
+    state.counters["child_table_failures"] = m.childFailures;
+    state.counters["preview_s"] = m.previewS;
+    state.counters["grouped_s"] = m.groupedS;
+    state.counters["per_block_s"] = m.perBlockS;
+    state.counters["grouped_to_preview"] = m.groupedS / m.previewS;
+    state.counters["per_block_to_preview"] = m.perBlockS / m.previewS;
+    state.counters["grouped_commits"] = static_cast<double>(m.groupedCommits);
+    state.counters["grouped_units"] = static_cast<double>(m.groupedUnits);
+    state.counters["per_block_commits"] = static_cast<double>(m.perBlockCommits);
+    state.counters["grouped_repricing_s"] = m.repricingS;
+    state.counters["grouped_formula_s"] = m.formulaS;
+    if (withWriter) {
+        state.counters["writer_writes"] = static_cast<double>(m.waits.writes);
+        state.counters["writer_longest_wait_s"] = m.waits.longestS;
+        state.counters["writer_median_wait_s"] = m.waits.medianS;
+        state.counters["writer_waits_over_1s"] = static_cast<double>(m.waits.overOneSecond);
+        state.counters["writer_failures"] = static_cast<double>(m.waits.failures);
+    }
+}
+
+void runApplications(benchmark::State& state, hostdb::DemoScale scale, int rows, bool withWriter) {
+    auto counter = std::make_shared<CountingDriver>(hostdb::makeDriver());
+    db::overrideDriver("Ora", counter);
+    Measured m;
+    for (auto _ : state) {
+        try {
+            applyOnCopy(scale, rows, true, true, withWriter, *counter, m);
+            applyOnCopy(scale, rows, false, false, false, *counter, m);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
     db::overrideDriver("Ora", nullptr);
+    report(state, m, withWriter);
+}
+
+void BM_ApplyMediumFiveProducts(benchmark::State& state) {
+    runApplications(state, hostdb::DemoScale::Medium, 5, false);
+}
+
+void BM_ApplyLargeTenThousandRows(benchmark::State& state) {
+    runApplications(state, hostdb::DemoScale::Large, 10000, true);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ApplyPrices)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ApplyMediumFiveProducts)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ApplyLargeTenThousandRows)->Unit(benchmark::kSecond)->Iterations(1);
 
 BENCHMARK_MAIN();
