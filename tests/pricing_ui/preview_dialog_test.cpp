@@ -2,6 +2,7 @@
 // demo database: the tree of child tables and products, sorting, the grid's
 // filter, the threshold, the export, "Aplicar &Preços", and the formula check
 // recomputing as the user edits. Screenshots are kept under <build>/artifacts.
+#include "ChartTexts.h"
 #include "common/NumEdit.h"
 #include "data/GlobalLibrary.h"
 #include "pricing/PricingContext.h"
@@ -9,6 +10,9 @@
 #include "pricing/children/FormulaPriceEvaluator.h"
 #include "pricing/load/WorksheetLoad.h"
 #include "pricing/selection/ReferenceSelection.h"
+#include "platform/text/Numbers.h"
+#include "pricing/preview/HistogramaVariacoes.h"
+#include "pricing/ui/charts/HistogramaVariacoesView.h"
 #include "pricing/ui/preview/ChildPreviewDialog.h"
 #include "pricing/ui/preview/FormulaCheckDialog.h"
 #include "pricing/ui/preview/PreviewFilterProxy.h"
@@ -17,9 +21,15 @@
 #include "support/DemoDb.h"
 #include "support/GuiTest.h"
 #include "support/ScriptedMessages.h"
+#include "support/Sql.h"
 #include "support/XlsReadBack.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSet>
 #include <QComboBox>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QValueAxis>
 #include <QHeaderView>
 #include <QDir>
 #include <QLabel>
@@ -32,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include <cmath>
@@ -290,6 +301,138 @@ TEST_F(PreviewDialog, AplicarPrecosRunsTheApplicationWithItsConfirmation) {
     EXPECT_TRUE(dialog_->aplicou());
     EXPECT_NEAR(childPrice(), *updated->precoNovo, 1e-9);
     EXPECT_EQ(messages_.shown.back().text, "Atualização concluída com sucesso!");
+}
+
+// The bars, their captions and the threshold lines of `view` are those of `h`.
+void expectDraws(pricing::ui::HistogramaVariacoesView& view, const pricing::HistogramaVariacoes& h) {
+    ASSERT_FALSE(h.vazio());
+    ASSERT_NE(view.normais(), nullptr);
+    ASSERT_NE(view.abaixoDoCusto(), nullptr);
+    ASSERT_EQ(view.normais()->count(), static_cast<int>(h.faixas.size()));
+    ASSERT_EQ(view.abaixoDoCusto()->count(), static_cast<int>(h.faixas.size()));
+    QStringList captions;
+    for (size_t i = 0; i < h.faixas.size(); ++i) {
+        EXPECT_EQ(view.normais()->at(static_cast<int>(i)), h.faixas[i].normais) << i;
+        EXPECT_EQ(view.abaixoDoCusto()->at(static_cast<int>(i)), h.faixas[i].abaixoDoCusto) << i;
+        captions << QString::fromStdString(pricing::rotuloFaixa(h, h.faixas[i]));
+    }
+    EXPECT_EQ(view.eixoFaixas()->categories().join(u'|').toStdString(), captions.join(u'|').toStdString());
+    EXPECT_GE(view.eixoProdutos()->max(), h.maiorContagem());
+    const QList<double> ends{h.posicao(-h.limite), h.posicao(h.limite)};
+    ASSERT_EQ(view.linhasLimite().size(), ends.size());
+    for (int i = 0; i < ends.size(); ++i) {
+        const QList<QPointF> line = view.linhasLimite()[i]->points();
+        ASSERT_EQ(line.size(), 2);
+        EXPECT_DOUBLE_EQ(line[0].x(), ends[i]);
+        EXPECT_DOUBLE_EQ(line[1].x(), ends[i]);
+        EXPECT_EQ(line[0].y(), 0);
+        EXPECT_EQ(line[1].y(), view.eixoProdutos()->max());
+    }
+}
+
+// The entries of the chart's legend that show, in order.
+std::string legendOf(QChartView& view) {
+    QApplication::processEvents();   // the legend lays its markers out later
+    QStringList shown;
+    for (QLegendMarker* m : view.chart()->legend()->markers())
+        if (m->isVisible())
+            shown << m->label();
+    return shown.join(u'|').toStdString();
+}
+
+int total(const QBarSet& set) {
+    int sum = 0;
+    for (int i = 0; i < set.count(); ++i)
+        sum += static_cast<int>(set.at(i));
+    return sum;
+}
+
+// Below the list, the histogram of the price changes: of every child table
+// together first, then of the table of the line the user clicks, with the
+// threshold the user types marked on it and the below-cost prices apart.
+TEST_F(PreviewDialog, HistogramOfAllChildTablesOrOfTheCurrentOne) {
+    ASSERT_TRUE(dialog_);
+    // A child table's price is below cost under the cost of the base table's
+    // item: that cost 2 % above the base price, the child prices that stay
+    // below it are below cost.
+    const auto& before = dialog_->model().previa().tabelas;
+    ASSERT_FALSE(before.empty());
+    EXPECT_GT(testsupport::exec(library_.DBXConnection,
+                                "UPDATE KALDO_VEN.ITEM_PRECO SET PRECO_CUSTO = PRECO * 1.02 "
+                                "WHERE SEQUENCIAL_TABELA_PRECO = (SELECT SEQUENCIAL_TABELA_BASE "
+                                "FROM KALDO_VEN.TABELA_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :T)",
+                                {{"T", before.front().sequencialTabelaPreco}}),
+              0);
+    auto again = pricing::PreVisualizaFilhas(*ctx_, evaluator_);
+    ASSERT_TRUE(again);
+    dialog_ = std::make_unique<pricing::ui::ChildPreviewDialog>(*ctx_, evaluator_, std::move(*again), nullptr,
+                                                                &chooser_);
+    dialog_->ajustaTamanho(QRect(0, 0, 1366, 728));
+    dialog_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
+    pricing::ui::HistogramaVariacoesView& chart = *dialog_->histograma;
+    const pricing::PreviaFilhas& previa = dialog_->model().previa();
+
+    EXPECT_EQ(dialog_->graficoTabela->currentText().toStdString(), "Todas as tabelas filhas");
+    expectDraws(chart, pricing::MontaHistograma(previa, nullptr));
+    int withChange = 0, belowCost = 0;
+    for (const auto& t : previa.tabelas)
+        for (const auto& p : t.produtos)
+            if (p.variacao) {
+                ++withChange;
+                belowCost += p.abaixoDoCusto ? 1 : 0;
+            }
+    ASSERT_GT(withChange, 0);
+    ASSERT_GT(belowCost, 0);
+    EXPECT_EQ(total(*chart.normais()) + total(*chart.abaixoDoCusto()), withChange);
+    EXPECT_EQ(total(*chart.abaixoDoCusto()), belowCost);
+    EXPECT_EQ(chart.chart()->title().toStdString(), "Todas as tabelas filhas: " +
+                                                        text::formatFixed(withChange, 0, true) +
+                                                        " produtos com variação, " +
+                                                        text::formatFixed(belowCost, 0, true) +
+                                                        " abaixo do custo");
+    EXPECT_EQ(chart.eixoFaixas()->titleText().toStdString(), "Variação de preço (%)");
+    EXPECT_EQ(chart.eixoProdutos()->titleText().toStdString(), "Produtos");
+    EXPECT_EQ(chart.abaixoDoCusto()->color(), pricing::ui::HistogramaVariacoesView::corAbaixoDoCusto());
+    EXPECT_NE(chart.abaixoDoCusto()->color(), chart.normais()->color());
+    EXPECT_EQ(legendOf(chart), "Produtos|Abaixo do custo|Limite (±20%)");
+    const QStringList texts = testsupport::chartTexts(chart);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Variação de preço (%)"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Produtos")));
+
+    // A product line of another repriced child table: the histogram is that table's.
+    const QAbstractItemModel* m = dialog_->tree->model();
+    QModelIndex product;
+    int table = -1;
+    for (int t = m->rowCount() - 1; t > 0 && table < 0; --t) {
+        const QModelIndex line = m->index(t, 0);
+        const pricing::TabelaPrevia* tp = dialog_->model().tabelaOf(dialog_->proxy().mapToSource(line));
+        for (int p = 0; p < m->rowCount(line) && table < 0; ++p)
+            if (dialog_->model().produtoOf(dialog_->proxy().mapToSource(m->index(p, 0, line)))->variacao) {
+                product = m->index(p, 0, line);
+                table = static_cast<int>(tp - previa.tabelas.data());
+            }
+    }
+    ASSERT_GE(table, 0);
+    testsupport::clickCell(dialog_->tree, product);
+    EXPECT_EQ(dialog_->graficoTabela->currentData().toInt(), table);
+    const pricing::TabelaPrevia& current = previa.tabelas[static_cast<size_t>(table)];
+    expectDraws(chart, pricing::MontaHistograma(previa, &current));
+    EXPECT_TRUE(chart.chart()->title().startsWith(
+        QStringLiteral("Tabela %1 - ").arg(QString::fromStdString(current.numeroTabela))));
+
+    // A new threshold moves its lines and marks the products again.
+    testsupport::typeInto(dialog_->limiteEdit, "2,5");
+    ASSERT_EQ(previa.limite, 2.5);
+    EXPECT_EQ(dialog_->graficoTabela->currentData().toInt(), table);
+    expectDraws(chart, pricing::MontaHistograma(previa, &current));
+    EXPECT_EQ(legendOf(chart), "Produtos|Abaixo do custo|Limite (±2,5%)");
+
+    // Back to all of them by the list above the chart.
+    dialog_->graficoTabela->setCurrentIndex(0);
+    expectDraws(chart, pricing::MontaHistograma(previa, nullptr));
+    keepScreenshot(*dialog_, QStringLiteral("previa_filhas_histograma.png"));
+    keepScreenshot(chart, QStringLiteral("histograma_variacoes.png"));
 }
 
 }  // namespace

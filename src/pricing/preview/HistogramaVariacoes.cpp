@@ -26,18 +26,31 @@ long long indiceFaixa(double v, double w) {
     return 0;
 }
 
-// The narrowest of 1, 2, 2.5 and 5 times a power of ten with which [lo, hi]
-// takes at most `maxFaixas` buckets (at least 2: lo <= 0 <= hi).
-double larguraPara(double lo, double hi, int maxFaixas) {
+// The width of the buckets for [lo, hi]: 1, 2, 2.5 or 5 times a power of
+// ten, at most `maxFaixas` buckets (at least 2: lo <= 0 <= hi). The narrowest
+// that puts the threshold on a boundary, so that no bar mixes changes inside
+// and beyond it, as long as it leaves a quarter of the buckets; else the
+// narrowest.
+double larguraPara(double lo, double hi, double limite, int maxFaixas) {
     const double span = std::max(hi - lo, kLarguraMinima);
+    const long long minimo = std::max(2, maxFaixas / 4);
+    double estreita = 0;
     double potencia = std::pow(10.0, std::floor(std::log10(span / maxFaixas)));
     for (int tentativa = 0; tentativa < 20; ++tentativa, potencia *= 10)
         for (double m : {1.0, 2.0, 2.5, 5.0}) {
             const double w = std::max(m * potencia, kLarguraMinima);
-            if (indiceFaixa(hi, w) - indiceFaixa(lo, w) + 1 <= maxFaixas)
+            const long long faixas = indiceFaixa(hi, w) - indiceFaixa(lo, w) + 1;
+            if (faixas > maxFaixas)
+                continue;
+            if (estreita == 0)
+                estreita = w;
+            if (faixas < minimo)
+                return estreita;
+            const double q = limite / w;
+            if (std::fabs(q - std::round(q)) < kRuido * std::max(1.0, q))
                 return w;
         }
-    return span;
+    return estreita > 0 ? estreita : span;
 }
 
 // The p-quantile of sorted values, interpolated between neighbours.
@@ -101,7 +114,7 @@ HistogramaVariacoes MontaHistograma(const std::vector<const TabelaPrevia*>& tabe
     const double lo = std::min({std::max(ordenados.front(), q1 - 3 * iqr), -h.limite, 0.0});
     const double hi = std::max({std::min(ordenados.back(), q3 + 3 * iqr), h.limite, 0.0});
     const int abertas = (ordenados.front() < lo ? 1 : 0) + (ordenados.back() > hi ? 1 : 0);
-    h.largura = larguraPara(lo, hi, std::max(maxFaixas, 4) - abertas);
+    h.largura = larguraPara(lo, hi, h.limite, std::max(maxFaixas, 4) - abertas);
     const long long kLo = indiceFaixa(lo, h.largura), kHi = indiceFaixa(hi, h.largura);
 
     FaixaHistograma abaixo, acima;

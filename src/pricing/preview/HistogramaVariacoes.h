@@ -44,7 +44,8 @@ struct HistogramaVariacoes {
 // The histogram of the changes of the products of `tabelas`. The buckets
 // cover both ends of the threshold and every change, their width 1, 2, 2.5
 // or 5 times a power of ten (0.01 at least) so that there are at most
-// `maxFaixas` of them, 0 on a boundary. Changes far from the bulk (beyond
+// `maxFaixas` of them, 0 on a boundary and, unless that leaves fewer than a
+// quarter of them, the threshold too. Changes far from the bulk (beyond
 // three interquartile ranges from the quartiles) and beyond the threshold go
 // to an open bucket at each end, so that one extreme change does not squeeze
 // all the others into one bar.

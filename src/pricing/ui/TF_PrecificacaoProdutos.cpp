@@ -8,6 +8,7 @@
 #include "pricing/apply/ApplyPrices.h"
 #include "pricing/calc/Calculation.h"
 #include "pricing/children/FormulaPriceEvaluator.h"
+#include "pricing/history/CaminhoPreco.h"
 #include "pricing/history/HistoryCommands.h"
 #include "pricing/load/WorksheetLoad.h"
 #include "pricing/preferences/PreferenciasUsuario.h"
@@ -17,6 +18,8 @@
 #include "pricing/ui/PlanilhaExportSource.h"
 #include "pricing/ui/ProgressBarProgress.h"
 #include "pricing/ui/QtExportFileChooser.h"
+#include "pricing/ui/charts/CaminhoPrecoView.h"
+#include "pricing/ui/charts/GraficoPadrao.h"
 #include "pricing/ui/grid/BandedGrid.h"
 #include "pricing/ui/grid/GroupingProxyModel.h"
 #include "pricing/ui/historico/HistoricoGrid.h"
@@ -38,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSplitter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -314,7 +318,17 @@ void TF_PrecificacaoProdutos::buildHistoricoPage() {
     progressHistorico_ = std::make_unique<ProgressBarProgress>(*ProgressBarHistorico);
     grdHistorico = new HistoricoGrid(*historyList_, tbsHistorico);
     grdHistorico->setObjectName(QStringLiteral("grdHistorico"));
-    page->addWidget(grdHistorico, 1);
+    graficoCaminhoPreco = new CaminhoPrecoView(tbsHistorico);
+    QSplitter* divisor = divisorComGrafico(Qt::Horizontal, grdHistorico, graficoCaminhoPreco, 5, 2, tbsHistorico);
+    divisor->setObjectName(QStringLiteral("divisorHistorico"));
+    page->addWidget(divisor, 1);
+    connect(grdHistorico, &HistoricoGrid::currentProductChanged, this, [this](int product) {
+        if (product < 0)
+            graficoCaminhoPreco->limpa();
+        else
+            graficoCaminhoPreco->mostra(
+                history::MontaCaminho(historyList_->entries(), historyList_->products(), product));
+    });
     historicoView_ = std::make_unique<HistoricoView>(*grdHistorico, [this] {
         if (Data->isVisible() && Data->isEnabled())
             Data->setFocus(Qt::OtherFocusReason);

@@ -37,6 +37,7 @@ namespace pricing::ui {
 
 class ArredondamentoEdit;
 class BandedGrid;
+class CaminhoPrecoView;
 class GroupingProxyModel;
 class HistoricoGrid;
 class LimitesDecisao;
@@ -89,6 +90,8 @@ public:
     QPushButton* btnDesfazerAtualizacao = nullptr;
     QProgressBar* ProgressBarHistorico = nullptr;   // the undo's child tables
     HistoricoGrid* grdHistorico = nullptr;
+    // Beside the history list: the path of the current product row's price.
+    CaminhoPrecoView* graficoCaminhoPreco = nullptr;
 
     QWidget* pnlSelecaoRomaneios = nullptr;
     QToolButton* b_SelecionarTodos = nullptr;

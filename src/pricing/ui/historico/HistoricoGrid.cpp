@@ -7,6 +7,7 @@
 #include "pricing/ui/planilha/PlanilhaLayout.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableView>
@@ -20,9 +21,17 @@ namespace {
 constexpr int kDetailMaxRows = 12;
 
 // The product list of one application: as tall as its rows, up to a limit.
+// Tells when it takes the focus, so that its current row becomes the page's
+// current product again.
 class DetailTable : public QTableView {
 public:
     using QTableView::QTableView;
+    std::function<void()> focused;
+    void focusInEvent(QFocusEvent* event) override {
+        QTableView::focusInEvent(event);
+        if (focused)
+            focused();
+    }
     QSize sizeHint() const override {
         const int rows = model() ? std::min(model()->rowCount(), kDetailMaxRows) : 0;
         const int rowHeight = verticalHeader()->defaultSectionSize();
@@ -89,6 +98,8 @@ HistoricoGrid::HistoricoGrid(history::HistoryList& list, QWidget* parent)
     connect(view_, &QTreeView::expanded, this, &HistoricoGrid::ensureDetail);
     // The detail lists go with a reset; they come back as entries are expanded.
     connect(proxy_, &QAbstractItemModel::modelReset, this, &HistoricoGrid::refreshOverlay);
+    // The product rows go with a reset of the lists.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { setCurrentProduct(-1); });
     connect(proxy_, &QAbstractItemModel::rowsInserted, this, &HistoricoGrid::refreshOverlay);
     connect(proxy_, &QAbstractItemModel::rowsRemoved, this, &HistoricoGrid::refreshOverlay);
     connect(proxy_, &QAbstractItemModel::layoutChanged, this, &HistoricoGrid::refreshOverlay);
@@ -150,6 +161,20 @@ void HistoricoGrid::ensureDetail(const QModelIndex& entryRow) {
         return historicoCellColors(c);
     });
     view_->setIndexWidget(detail, table);
+    auto current = [this, table, products] {
+        const QModelIndex row = table->currentIndex();
+        if (row.isValid())
+            setCurrentProduct(products->productAt(row.row()));
+    };
+    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, current);
+    table->focused = current;
+}
+
+void HistoricoGrid::setCurrentProduct(int product) {
+    if (product == currentProduct_)
+        return;
+    currentProduct_ = product;
+    emit currentProductChanged(product);
 }
 
 QTableView* HistoricoGrid::detailOf(int entry) const {

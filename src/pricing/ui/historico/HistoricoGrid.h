@@ -47,12 +47,21 @@ public:
     void setFilterText(int column, const QString& text);
     QString overlayText() const;
 
+    // The product row last made current in any product list: its position
+    // in the history list's products(), -1 when none (before any, and after
+    // the lists are reloaded).
+    int currentProduct() const { return currentProduct_; }
+
+signals:
+    void currentProductChanged(int product);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ensureDetail(const QModelIndex& entryRow);
     void refreshOverlay();
+    void setCurrentProduct(int product);
 
     history::HistoryList& list_;
     HistoricoModel* model_;
@@ -61,6 +70,7 @@ private:
     BandedHeader* header_;
     GridDelegate* delegate_;
     QLabel* overlay_;
+    int currentProduct_ = -1;
 };
 
 // The history logic's view of the page's list.

@@ -168,6 +168,10 @@ void HistoricoModel::historyEntryChanged(int entry) {
 HistoricoProdutoModel::HistoricoProdutoModel(const history::HistoryList& list, std::vector<int> rows, QObject* parent)
     : QAbstractTableModel(parent), list_(list), rows_(std::move(rows)) {}
 
+int HistoricoProdutoModel::productAt(int row) const {
+    return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(row)] : -1;
+}
+
 int HistoricoProdutoModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }

@@ -82,6 +82,9 @@ public:
 
     HistoricoProdutoModel(const history::HistoryList& list, std::vector<int> rows, QObject* parent = nullptr);
 
+    // The position in list.products() of row `row`; -1 out of range.
+    int productAt(int row) const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

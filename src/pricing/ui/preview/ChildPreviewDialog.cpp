@@ -2,10 +2,13 @@
 
 #include "common/NumEdit.h"
 #include "data/export/GridExport.h"
+#include "platform/text/Numbers.h"
 #include "pricing/Progress.h"
 #include "pricing/apply/ApplyPrices.h"
 #include "pricing/ui/ProgressBarProgress.h"
 #include "pricing/ui/QtExportFileChooser.h"
+#include "pricing/ui/charts/GraficoPadrao.h"
+#include "pricing/ui/charts/HistogramaVariacoesView.h"
 #include "pricing/ui/preview/FormulaCheckDialog.h"
 #include "pricing/ui/preview/PreviewExportSource.h"
 #include "pricing/ui/preview/PreviewFilterProxy.h"
@@ -15,11 +18,13 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -70,7 +75,33 @@ ChildPreviewDialog::ChildPreviewDialog(PricingContext& ctx, children::ChildPrice
     tree->setUniformRowHeights(true);
     tree->expandAll();
     tree->header()->setSectionResizeMode(QHeaderView::Interactive);
-    layout->addWidget(tree, 1);
+
+    auto* painelGrafico = new QWidget(this);
+    auto* grafico = new QVBoxLayout(painelGrafico);
+    grafico->setContentsMargins(0, 0, 0, 0);
+    auto* escolha = new QHBoxLayout;
+    auto* lblGrafico = new QLabel(QStringLiteral("&Gráfico:"), painelGrafico);
+    graficoTabela = new QComboBox(painelGrafico);
+    graficoTabela->setObjectName(QStringLiteral("graficoTabela"));
+    lblGrafico->setBuddy(graficoTabela);
+    graficoTabela->addItem(QStringLiteral("Todas as tabelas filhas"), -1);
+    const auto& tabelas = model_->previa().tabelas;
+    for (size_t i = 0; i < tabelas.size(); ++i)
+        graficoTabela->addItem(QStringLiteral("Tabela %1 - %2")
+                                   .arg(QString::fromStdString(tabelas[i].numeroTabela),
+                                        QString::fromStdString(tabelas[i].descricao)),
+                               static_cast<int>(i));
+    escolha->addWidget(lblGrafico);
+    escolha->addWidget(graficoTabela);
+    escolha->addStretch(1);
+    grafico->addLayout(escolha);
+    histograma = new HistogramaVariacoesView(painelGrafico);
+    grafico->addWidget(histograma, 1);
+
+    // The list above, its histogram below: the list needs the whole width.
+    QSplitter* divisor = divisorComGrafico(Qt::Vertical, tree, painelGrafico, 3, 2, this);
+    divisor->setObjectName(QStringLiteral("divisorGrafico"));
+    layout->addWidget(divisor, 1);
 
     progressBar = new QProgressBar(this);
     progressBar->setVisible(false);
@@ -93,6 +124,11 @@ ChildPreviewDialog::ChildPreviewDialog(PricingContext& ctx, children::ChildPrice
         model_->setLimite(std::abs(limiteEdit->Value()));
         tree->expandAll();
     });
+    // A new threshold marks the products again: the histogram follows.
+    connect(model_, &QAbstractItemModel::modelReset, this, &ChildPreviewDialog::atualizaHistograma);
+    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &ChildPreviewDialog::mostraTabelaAtual);
+    connect(graficoTabela, &QComboBox::currentIndexChanged, this, &ChildPreviewDialog::atualizaHistograma);
     connect(filtroColuna, &QComboBox::currentIndexChanged, this, &ChildPreviewDialog::applyFilter);
     connect(filtroTexto, &QLineEdit::textChanged, this, &ChildPreviewDialog::applyFilter);
     connect(btnTestarFormula, &QPushButton::clicked, this, &ChildPreviewDialog::testarFormula);
@@ -100,6 +136,7 @@ ChildPreviewDialog::ChildPreviewDialog(PricingContext& ctx, children::ChildPrice
     connect(btnAplicarPrecos, &QPushButton::clicked, this, &ChildPreviewDialog::aplicarPrecos);
     connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
     btnTestarFormula->setEnabled(!model_->previa().tabelas.empty());
+    atualizaHistograma();
     const QScreen* display = parent ? parent->screen() : screen();
     ajustaTamanho(display ? display->availableGeometry() : QRect(0, 0, 1366, 728));
 }
@@ -166,7 +203,7 @@ void ChildPreviewDialog::ajustaTamanho(const QRect& available) {
     }
     for (int c = 0; c < count; ++c)
         tree->setColumnWidth(c, widths[c]);
-    resize(std::min(total() + chrome, available.width() - 16), std::min(620, available.height() - 40));
+    resize(std::min(total() + chrome, available.width() - 16), std::min(820, available.height() - 40));
 }
 
 ChildPreviewDialog::~ChildPreviewDialog() = default;
@@ -174,6 +211,32 @@ ChildPreviewDialog::~ChildPreviewDialog() = default;
 void ChildPreviewDialog::applyFilter() {
     proxy_->setColumnFilter(static_cast<PreviewColumn>(filtroColuna->currentIndex()), filtroTexto->text());
     tree->expandAll();
+}
+
+void ChildPreviewDialog::mostraTabelaAtual(const QModelIndex& current) {
+    const TabelaPrevia* t = model_->tabelaOf(proxy_->mapToSource(current));
+    if (!t)
+        return;
+    const int i = static_cast<int>(t - model_->previa().tabelas.data());
+    graficoTabela->setCurrentIndex(graficoTabela->findData(i));
+}
+
+void ChildPreviewDialog::atualizaHistograma() {
+    const int i = graficoTabela->currentData().toInt();
+    const auto& tabelas = model_->previa().tabelas;
+    const TabelaPrevia* t = i >= 0 && i < static_cast<int>(tabelas.size()) ? &tabelas[static_cast<size_t>(i)] : nullptr;
+    const HistogramaVariacoes h = MontaHistograma(model_->previa(), t);
+    int abaixo = 0;
+    for (const FaixaHistograma& f : h.faixas)
+        abaixo += f.abaixoDoCusto;
+    QString titulo = graficoTabela->currentText();
+    if (!h.vazio())
+        titulo += QStringLiteral(": %1 %2, %3 abaixo do custo")
+                      .arg(QString::fromStdString(text::formatFixed(h.produtos, 0, true)),
+                           h.produtos == 1 ? QStringLiteral("produto com variação")
+                                           : QStringLiteral("produtos com variação"),
+                           QString::fromStdString(text::formatFixed(abaixo, 0, true)));
+    histograma->mostra(h, titulo);
 }
 
 void ChildPreviewDialog::testarFormula() {

@@ -3,6 +3,8 @@
 // to every direct child table, as a tree of child tables and their products,
 // sortable by any column, filtered as the worksheet grid is, exportable to
 // .xls; "Aplicar &Preços" runs the real application on the same selection.
+// Below the tree, the histogram of the price changes of the child table of
+// the current line, or of all of them.
 #include "data/export/ExportFileChooser.h"
 #include "pricing/PricingContext.h"
 #include "pricing/children/ChildPriceEvaluator.h"
@@ -24,6 +26,7 @@ class TNumEdit;
 
 namespace pricing::ui {
 
+class HistogramaVariacoesView;
 class PreviewTreeModel;
 class PreviewFilterProxy;
 
@@ -47,6 +50,10 @@ public:
     QPushButton* btnExportar = nullptr;
     QPushButton* btnAplicarPrecos = nullptr;
     QProgressBar* progressBar = nullptr;
+    // Which child table the histogram shows: all of them first, then each
+    // in the preview's order; it follows the tree's current line.
+    QComboBox* graficoTabela = nullptr;
+    HistogramaVariacoesView* histograma = nullptr;
 
     // Whether "Aplicar &Preços" applied the prices.
     bool aplicou() const { return aplicou_; }
@@ -63,6 +70,8 @@ public:
 
 private:
     void applyFilter();
+    void mostraTabelaAtual(const QModelIndex& current);
+    void atualizaHistograma();
 
     PricingContext& ctx_;
     children::ChildPriceEvaluator& evaluator_;
