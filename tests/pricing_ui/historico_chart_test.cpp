@@ -40,6 +40,13 @@ void clickProductRow(TF_PrecificacaoProdutos& screen, int entry, int row) {
     testsupport::clickCell(detail, detail->model()->index(row, HistoricoProdutoModel::DESCRICAO_PRODUTO));
 }
 
+// The chart's title names the product by its code and its description.
+bool titleNames(CaminhoPrecoView& chart, const std::string& code, const std::string& description) {
+    const QString title = chart.chart()->title();
+    return title.contains(QStringLiteral("Produto ") + QString::fromStdString(code)) &&
+           title.contains(QString::fromStdString(description).toHtmlEscaped());
+}
+
 int entryOf(TF_PrecificacaoProdutos& screen, double id) {
     const auto& entries = screen.historico().entries();
     for (size_t e = 0; e < entries.size(); ++e)
@@ -92,7 +99,7 @@ TEST(HistoricoChart, PathOfTheCurrentProductRowThroughThePeriod) {
     ASSERT_EQ(screen.historico().productRows(last).size(), 1u);
     clickProductRow(screen, last, 0);
     EXPECT_EQ(screen.grdHistorico->currentProduct(), screen.historico().productRows(last)[0]);
-    EXPECT_EQ(chart.chart()->title().toStdString(), "Produto 100075 - " + descricao);
+    EXPECT_TRUE(titleNames(chart, "100075", descricao)) << chart.chart()->title().toStdString();
 
     // Each application's adjusted price at its date, the previous price of the first.
     const QList<QPointF> ajustados = chart.ajustados()->points();
@@ -134,14 +141,14 @@ TEST(HistoricoChart, PathOfTheCurrentProductRowThroughThePeriod) {
     ASSERT_FALSE(screen.historico().productRows(other).empty());
     clickProductRow(screen, other, 0);
     const auto& product = screen.historico().products()[screen.historico().productRows(other)[0]];
-    EXPECT_EQ(chart.chart()->title().toStdString(),
-              "Produto " + product.CODIGO_PRODUTO.asText() + " - " + product.DESCRICAO_PRODUTO.asText());
+    EXPECT_TRUE(titleNames(chart, product.CODIGO_PRODUTO.asText(), product.DESCRICAO_PRODUTO.asText()))
+        << chart.chart()->title().toStdString();
     ASSERT_EQ(chart.ajustados()->count(), 1);
     EXPECT_DOUBLE_EQ(chart.ajustados()->at(0).y(), product.PRECO_AJUSTADO.asDouble());
 
     // Back into the first list, whose current row did not change: its product again.
     screen.grdHistorico->detailOf(last)->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(chart.chart()->title().toStdString(), "Produto 100075 - " + descricao);
+    EXPECT_TRUE(titleNames(chart, "100075", descricao)) << chart.chart()->title().toStdString();
 
     // A new search reloads the lists: no product is current.
     testsupport::click(screen.btnLocaliza);

@@ -399,6 +399,7 @@ TEST_F(PreviewDialog, HistogramOfAllChildTablesOrOfTheCurrentOne) {
     const QStringList texts = testsupport::chartTexts(chart);
     EXPECT_TRUE(texts.contains(QStringLiteral("Variação de preço (%)"))) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Produtos")));
+    keepScreenshot(chart, QStringLiteral("histograma_todas_limite_20.png"));
 
     // A product line of another repriced child table: the histogram is that table's.
     const QAbstractItemModel* m = dialog_->tree->model();
@@ -432,7 +433,7 @@ TEST_F(PreviewDialog, HistogramOfAllChildTablesOrOfTheCurrentOne) {
     dialog_->graficoTabela->setCurrentIndex(0);
     expectDraws(chart, pricing::MontaHistograma(previa, nullptr));
     keepScreenshot(*dialog_, QStringLiteral("previa_filhas_histograma.png"));
-    keepScreenshot(chart, QStringLiteral("histograma_variacoes.png"));
+    keepScreenshot(chart, QStringLiteral("histograma_todas_limite_2,5.png"));
 }
 
 }  // namespace

@@ -88,9 +88,10 @@ void CaminhoPrecoView::limpa() {
 
 void CaminhoPrecoView::mostra(const history::CaminhoPreco& caminho) {
     limpa();
-    chart()->setTitle(QStringLiteral("Produto %1 - %2")
-                          .arg(QString::fromStdString(caminho.codigoProduto),
-                               QString::fromStdString(caminho.descricaoProduto)));
+    // The code above the description: a narrow chart would cut one line short.
+    chart()->setTitle(QStringLiteral("<div align=\"center\">Produto %1<br>%2</div>")
+                          .arg(QString::fromStdString(caminho.codigoProduto).toHtmlEscaped(),
+                               QString::fromStdString(caminho.descricaoProduto).toHtmlEscaped()));
     if (caminho.vazio())
         return;
 
