@@ -82,7 +82,13 @@ int main(int argc, char** argv) {
         setenv("PRECIFICACAO_MODULE_SETTINGS", (dir + "/modulo.conf").c_str(), 0);
     }
 
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    int flags = RTLD_NOW | RTLD_LOCAL;
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak checker runs at exit and reads the symbols of whatever
+    // allocated what is left: under the sanitizers the module stays mapped.
+    flags |= RTLD_NODELETE;
+#endif
+    void* handle = dlopen(library.c_str(), flags);
     if (!handle)
         return fail(std::string("cannot load the module: ") + dlerror());
     auto dbSync = reinterpret_cast<DBSyncXEFn>(dlsym(handle, "DBSyncXE"));

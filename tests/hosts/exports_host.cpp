@@ -42,7 +42,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: exports_host LIBRARY STEP...\n";
         return 2;
     }
-    void* handle = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    int flags = RTLD_NOW | RTLD_LOCAL;
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak checker runs at exit and reads the symbols of whatever
+    // allocated what is left: under the sanitizers the module stays mapped.
+    flags |= RTLD_NODELETE;
+#endif
+    void* handle = dlopen(argv[1], flags);
     if (!handle) {
         std::cerr << dlerror() << "\n";
         return 2;

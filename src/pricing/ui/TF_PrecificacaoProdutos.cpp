@@ -143,6 +143,14 @@ TF_PrecificacaoProdutos::~TF_PrecificacaoProdutos() {
     // The logic's view of the grid goes before the grid does.
     ctx_->setView(nullptr);
     ctx_->decisaoLimites = nullptr;
+    // The grid's and the history's models observe the worksheet and the
+    // history list, which are members: the children go first, not after the
+    // members in ~QWidget, and nothing they signal while going reaches this
+    // screen's slots.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+    while (!children().isEmpty())
+        delete children().constLast();
 }
 
 void TF_PrecificacaoProdutos::buildPlanilhaPage() {
