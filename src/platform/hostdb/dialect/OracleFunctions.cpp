@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hostdb::dialect {
@@ -433,9 +434,28 @@ bool isNumeric(sqlite3_value* v) {
     return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
 }
 
+std::string_view textView(sqlite3_value* v) {
+    const auto* p = sqlite3_value_text(v);
+    return {p ? reinterpret_cast<const char*>(p) : "", static_cast<size_t>(sqlite3_value_bytes(v))};
+}
+
+// An argument read as a NUMBER; text that is constant in the statement (the
+// literal of a comparison) is read once and kept with the statement.
+double comparedNumber(sqlite3_context* ctx, sqlite3_value** argv, int index) {
+    sqlite3_value* v = argv[index];
+    if (isNumeric(v))
+        return *number(v);
+    if (const auto* known = static_cast<const double*>(sqlite3_get_auxdata(ctx, index)))
+        return *known;
+    const double read = *number(v);
+    sqlite3_set_auxdata(ctx, index, new double(read), [](void* p) { delete static_cast<double*>(p); });
+    return read;
+}
+
 // ORA_COMPARE(a, b, op): a op b as the server compares them. Text with text
 // compares as text (byte by byte); text with a number is read as a number,
-// and text that is none is ORA-01722. NULL on either side gives NULL.
+// and text that is none is ORA-01722. NULL on either side gives NULL. It runs
+// for every row a condition tests, so it allocates nothing.
 void fCompare(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1]))
         return sqlite3_result_null(ctx);
@@ -445,15 +465,14 @@ void fCompare(sqlite3_context* ctx, int, sqlite3_value** argv) {
             const sqlite3_int64 a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
             order = a < b ? -1 : a > b ? 1 : 0;
         } else {
-            const double a = *number(argv[0]), b = *number(argv[1]);
+            const double a = comparedNumber(ctx, argv, 0), b = comparedNumber(ctx, argv, 1);
             order = a < b ? -1 : a > b ? 1 : 0;
         }
     } else {
-        const std::string a = rawText(argv[0]), b = rawText(argv[1]);
-        const int c = a.compare(b);
+        const int c = textView(argv[0]).compare(textView(argv[1]));
         order = c < 0 ? -1 : c > 0 ? 1 : 0;
     }
-    const std::string op = textOf(argv[2]).value_or("");
+    const std::string_view op = textView(argv[2]);
     bool result;
     if (op == "=")
         result = order == 0;
@@ -468,7 +487,7 @@ void fCompare(sqlite3_context* ctx, int, sqlite3_value** argv) {
     else if (op == ">=")
         result = order >= 0;
     else
-        throw std::logic_error("ORA_COMPARE: unknown operator " + op);
+        throw std::logic_error("ORA_COMPARE: unknown operator " + std::string(op));
     sqlite3_result_int(ctx, result ? 1 : 0);
 }
 
