@@ -1,0 +1,43 @@
+#include "platform/pgdb/PgErrors.h"
+
+#include "platform/db/ServerErrors.h"
+
+#include <string_view>
+
+namespace pgdb {
+
+namespace {
+
+struct Mapping {
+    std::string_view sqlState;
+    const char* message;
+};
+
+// SQLSTATE codes of the PostgreSQL documentation (appendix A).
+constexpr Mapping kMappings[] = {
+    {"28P01", db::ora::kLogonDenied},              // invalid_password
+    {"28000", db::ora::kLogonDenied},              // invalid_authorization_specification
+    {"42501", db::ora::kInsufficientPrivileges},   // insufficient_privilege
+    {"42P01", db::ora::kTableNotFound},            // undefined_table
+    {"21000", db::ora::kTooManyRows},              // cardinality_violation
+    {"22012", db::ora::kDivisorZero},              // division_by_zero
+    {"22P02", db::ora::kInvalidNumber},            // invalid_text_representation
+    {"22003", db::ora::kNumericOverflow},          // numeric_value_out_of_range
+    {"23505", db::ora::kUniqueViolated},           // unique_violation
+    {"42601", db::ora::kInvalidStatement},         // syntax_error
+};
+
+}  // namespace
+
+std::string serverMessage(const std::string& sqlState, const std::string& pgMessage) {
+    for (const Mapping& m : kMappings)
+        if (m.sqlState == sqlState)
+            return m.message;
+    // The first line of the server's text; libpq ends it with a line feed.
+    std::string text = pgMessage;
+    if (const size_t end = text.find('\n'); end != std::string::npos)
+        text.erase(end);
+    return text.empty() ? "PostgreSQL: SQLSTATE " + sqlState : text;
+}
+
+}  // namespace pgdb

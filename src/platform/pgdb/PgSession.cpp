@@ -1,0 +1,152 @@
+#include "platform/pgdb/PgSession.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/ServerErrors.h"
+#include "platform/pgdb/PgErrors.h"
+#include "platform/text/DateTime.h"
+#include "platform/text/Numbers.h"
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+
+namespace pgdb {
+
+namespace {
+
+// Type OIDs of PostgreSQL's built-in types (pg_type.dat).
+constexpr Oid kInt2 = 21, kInt4 = 23, kInt8 = 20, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700;
+constexpr Oid kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184;
+
+struct ResultFree {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultFree>;
+
+// "YYYY-MM-DD[ HH:MM:SS[.ffffff]]", the server's ISO output.
+db::Value dateTimeValue(const char* text) {
+    text::CivilDateTime c;
+    double seconds = 0;
+    const int read = std::sscanf(text, "%d-%d-%d %d:%d:%lf", &c.year, &c.month, &c.day, &c.hour, &c.minute, &seconds);
+    if (read < 3)
+        return db::Value::text(text);
+    c.second = static_cast<int>(seconds);
+    c.millisecond = static_cast<int>((seconds - c.second) * 1000 + 0.5);
+    return db::Value::dateTime(text::encodeDateTime(c));
+}
+
+db::Value valueOf(const PGresult* r, int row, int column) {
+    if (PQgetisnull(r, row, column))
+        return {};
+    const char* text = PQgetvalue(r, row, column);
+    switch (PQftype(r, column)) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+        return db::Value::integer(std::stoll(text));
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        if (const auto n = text::parseNumberInvariant(text))
+            return db::Value::number(*n);
+        return db::Value::text(text);
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz:
+        return dateTimeValue(text);
+    default:
+        return db::Value::text(text);
+    }
+}
+
+// A refused logon and an unreachable server, told apart by libpq's text:
+// a failed connection carries no SQLSTATE.
+std::string logonMessage(const std::string& libpqText) {
+    for (const char* refused : {"password authentication failed", "no password supplied", "does not exist",
+                                "authentication failed", "no pg_hba.conf entry"})
+        if (libpqText.find(refused) != std::string::npos)
+            return db::ora::kLogonDenied;
+    return db::ora::kNoListener;
+}
+
+}  // namespace
+
+void PgSession::Closer::operator()(pg_conn* c) const { PQfinish(c); }
+
+PgSession::PgSession(const std::string& uri, const std::string& user, const std::string& password) : user_(user) {
+    // The URI first: the user and password given apart override what it says.
+    std::vector<const char*> keys{"dbname"}, values{uri.c_str()};
+    if (!user.empty()) {
+        keys.push_back("user");
+        values.push_back(user.c_str());
+    }
+    keys.push_back("password");
+    values.push_back(password.c_str());
+    keys.push_back("client_encoding");
+    values.push_back("UTF8");
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_.reset(PQconnectdbParams(keys.data(), values.data(), 1));
+    if (!conn_)
+        throw db::DbError(db::ora::kNoListener);
+    if (PQstatus(conn_.get()) != CONNECTION_OK)
+        throw db::DbError(logonMessage(PQerrorMessage(conn_.get())));
+    if (user_.empty())
+        user_ = PQuser(conn_.get());
+}
+
+PgSession::~PgSession() = default;
+
+PgResult PgSession::run(const std::string& sql, const std::vector<db::Value>& parameters) {
+    std::vector<std::string> texts;
+    texts.reserve(parameters.size());   // never grows further: the pointers stay valid
+    std::vector<const char*> pointers;
+    for (const db::Value& p : parameters) {
+        if (p.isNull()) {
+            texts.emplace_back();
+            pointers.push_back(nullptr);
+            continue;
+        }
+        switch (p.kind()) {
+        case db::ValueKind::Integer: texts.push_back(std::to_string(p.asInteger())); break;
+        case db::ValueKind::Double: texts.push_back(text::formatNumberInvariant(p.asDouble())); break;
+        case db::ValueKind::DateTime: {
+            const text::CivilDateTime c = text::decodeDateTime(p.asDateTime());
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", c.year, c.month, c.day, c.hour,
+                          c.minute, c.second, c.millisecond);
+            texts.emplace_back(buffer);
+            break;
+        }
+        default: texts.push_back(p.asText()); break;
+        }
+        pointers.push_back(texts.back().c_str());
+    }
+    Result r(PQexecParams(conn_.get(), sql.c_str(), static_cast<int>(parameters.size()), nullptr, pointers.data(),
+                          nullptr, nullptr, 0));
+    if (!r)
+        throw db::DbError(std::string("PostgreSQL: ") + PQerrorMessage(conn_.get()));
+    const ExecStatusType status = PQresultStatus(r.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+        throw db::DbError(serverMessage(state ? state : "", PQresultErrorMessage(r.get())));
+    }
+    PgResult out;
+    const int columns = PQnfields(r.get());
+    for (int c = 0; c < columns; ++c)
+        out.columns.emplace_back(PQfname(r.get(), c));
+    const int rows = PQntuples(r.get());
+    out.rows.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        std::vector<db::Value> values;
+        values.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            values.push_back(valueOf(r.get(), row, c));
+        out.rows.push_back(std::move(values));
+    }
+    if (const char* affected = PQcmdTuples(r.get()); affected && *affected)
+        out.rowsAffected = std::stoll(affected);
+    return out;
+}
+
+}  // namespace pgdb

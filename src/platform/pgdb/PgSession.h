@@ -1,0 +1,44 @@
+#pragma once
+// One session with a PostgreSQL server through libpq: logon with a user and
+// password over any libpq connection URI (a Unix-socket host included),
+// statements with positional parameters ($1, $2, ...) sent apart from their
+// text, rows read as the data-access layer's values, and every failure as a
+// db::DbError in the server words the module relies on (ServerErrors.h).
+#include "platform/db/Value.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct pg_conn;
+
+namespace pgdb {
+
+struct PgResult {
+    std::vector<std::string> columns;
+    std::vector<std::vector<db::Value>> rows;
+    long long rowsAffected = 0;
+};
+
+class PgSession {
+public:
+    // Refused logons are ORA-01017, an unreachable server ORA-12541.
+    PgSession(const std::string& uri, const std::string& user, const std::string& password);
+    ~PgSession();
+    PgSession(const PgSession&) = delete;
+    PgSession& operator=(const PgSession&) = delete;
+
+    // Runs one statement; parameters travel as text, NULL for a null value.
+    PgResult run(const std::string& sql, const std::vector<db::Value>& parameters = {});
+
+    const std::string& user() const { return user_; }
+
+private:
+    struct Closer {
+        void operator()(pg_conn* c) const;
+    };
+    std::unique_ptr<pg_conn, Closer> conn_;
+    std::string user_;
+};
+
+}  // namespace pgdb

@@ -1,0 +1,122 @@
+// The PostgreSQL session on a throwaway server: logons accepted and refused,
+// values both ways, and the server's failures in the words the module
+// relies on.
+#include "platform/db/DbError.h"
+#include "platform/pgdb/PgSession.h"
+#include "platform/text/DateTime.h"
+#include "support/PgCluster.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using pgdb::PgSession;
+
+class PgSessionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        cluster_ = std::make_unique<testsupport::PgCluster>();
+        PgSession admin = adminSession();
+        admin.run("CREATE ROLE analista LOGIN PASSWORD 'senha-certa'");
+        admin.run("CREATE ROLE leitor LOGIN PASSWORD 'outra'");
+        admin.run("CREATE TABLE precos (codigo integer PRIMARY KEY, preco numeric(15,4), nome text)");
+        admin.run("INSERT INTO precos VALUES (1, 10.5, 'Azeite'), (2, NULL, 'Milho')");
+        admin.run("GRANT SELECT, INSERT ON precos TO analista");
+    }
+    static void TearDownTestSuite() { cluster_.reset(); }
+
+    static PgSession adminSession() {
+        return PgSession(cluster_->uri(), testsupport::PgCluster::kAdmin, cluster_->adminPassword());
+    }
+    static PgSession analyst() { return PgSession(cluster_->uri(), "analista", "senha-certa"); }
+
+    static std::string failureOf(PgSession& s, const std::string& sql) {
+        try {
+            s.run(sql);
+        } catch (const db::DbError& e) {
+            return e.what();
+        }
+        return "(no failure)";
+    }
+
+    static std::unique_ptr<testsupport::PgCluster> cluster_;
+};
+
+std::unique_ptr<testsupport::PgCluster> PgSessionTest::cluster_;
+
+TEST_F(PgSessionTest, LogonsAreAcceptedOrRefusedAsTheServerSays) {
+    PgSession s = analyst();
+    EXPECT_EQ(s.run("SELECT current_user").rows.at(0).at(0).asText(), "analista");
+
+    const struct {
+        const char* name;
+        std::string uri, user, password, says;
+    } refused[] = {
+        {"wrong_password", cluster_->uri(), "analista", "senha-errada", "ORA-01017: invalid username/password; logon denied"},
+        {"unknown_user", cluster_->uri(), "ninguem", "x", "ORA-01017: invalid username/password; logon denied"},
+        {"no_password", cluster_->uri(), "analista", "", "ORA-01017: invalid username/password; logon denied"},
+        {"no_server_there", "postgresql:///postgres?host=/nonexistent-socket-folder", "analista", "senha-certa",
+         "ORA-12541: TNS:no listener"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        try {
+            PgSession refusedSession(c.uri, c.user, c.password);
+            ADD_FAILURE() << "connected";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(std::string(e.what()), c.says);
+        }
+    }
+}
+
+TEST_F(PgSessionTest, ValuesTravelAsTheirKindsAndParametersNeverJoinTheText) {
+    PgSession s = analyst();
+    const pgdb::PgResult r =
+        s.run("SELECT codigo, preco, nome, DATE '2026-12-18', TIMESTAMP '2026-12-18 10:30:15' FROM precos ORDER BY 1");
+    ASSERT_EQ(r.rows.size(), 2u);
+    EXPECT_EQ(r.columns.at(2), "nome");
+    EXPECT_EQ(r.rows[0][0], db::Value::integer(1));
+    EXPECT_EQ(r.rows[0][1], db::Value::number(10.5));
+    EXPECT_EQ(r.rows[0][2], db::Value::text("Azeite"));
+    EXPECT_TRUE(r.rows[1][1].isNull());
+    EXPECT_EQ(r.rows[0][3], db::Value::dateTime(text::encodeDate(2026, 12, 18)));
+    EXPECT_NEAR(r.rows[0][4].asDateTime(), text::encodeDate(2026, 12, 18) + (10 * 3600 + 30 * 60 + 15) / 86400.0, 1e-9);
+
+    // A hostile text stays a value.
+    const std::string hostile = "x'); DROP TABLE precos; --";
+    const pgdb::PgResult inserted = s.run("INSERT INTO precos VALUES ($1, $2, $3)",
+                                          {db::Value::integer(3), db::Value::number(2.25), db::Value::text(hostile)});
+    EXPECT_EQ(inserted.rowsAffected, 1);
+    const pgdb::PgResult back = s.run("SELECT nome, preco FROM precos WHERE codigo = $1", {db::Value::integer(3)});
+    ASSERT_EQ(back.rows.size(), 1u);
+    EXPECT_EQ(back.rows[0][0], db::Value::text(hostile));
+    EXPECT_EQ(back.rows[0][1], db::Value::number(2.25));
+    EXPECT_TRUE(s.run("SELECT $1::text IS NULL", {db::Value()}).rows.at(0).at(0).asText() == "t");
+}
+
+TEST_F(PgSessionTest, FailuresReachTheModuleInTheServerWordsItReliesOn) {
+    PgSession s = analyst();
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* says;
+    } cases[] = {
+        {"divisor_zero", "SELECT 1 / 0", "ORA-01476: divisor is equal to zero"},
+        {"no_table", "SELECT * FROM nao_existe", "ORA-00942: table or view does not exist"},
+        {"too_many_rows", "SELECT (SELECT codigo FROM precos)", "ORA-01427: single-row subquery returns more than one row"},
+        {"not_a_number", "SELECT 'abc'::numeric", "ORA-01722: invalid number"},
+        {"unique", "INSERT INTO precos VALUES (1, 1, 'dup')", "ORA-00001: unique constraint violated"},
+        {"no_privilege", "DELETE FROM precos", "ORA-01031: insufficient privileges"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(s, c.sql), c.says);
+    }
+    // A user without the grant reads nothing.
+    PgSession reader(cluster_->uri(), "leitor", "outra");
+    EXPECT_EQ(failureOf(reader, "SELECT * FROM precos"), "ORA-01031: insufficient privileges");
+}
+
+}  // namespace

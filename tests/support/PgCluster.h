@@ -1,0 +1,41 @@
+#pragma once
+// A throwaway PostgreSQL server for one test program: its own data folder and
+// socket under a temporary folder, run as an unprivileged user (the
+// `postgres` account when the tests run as root), listening on no network
+// address, and stopped with its folder removed when the object dies, however
+// the test ends.
+#include "support/TempDir.h"
+
+#include <string>
+
+namespace testsupport {
+
+class PgCluster {
+public:
+    PgCluster();   // throws std::runtime_error with what initdb or pg_ctl said
+    ~PgCluster();
+    PgCluster(const PgCluster&) = delete;
+    PgCluster& operator=(const PgCluster&) = delete;
+
+    // A libpq URI over the cluster's Unix socket.
+    std::string uri(const std::string& database = "postgres") const;
+    // The superuser that initdb made, with its password.
+    static constexpr const char* kAdmin = "prec_admin";
+    const std::string& adminPassword() const { return adminPassword_; }
+
+private:
+    std::string run(const std::string& tool, const std::string& arguments) const;
+
+    // A shell that waits for this process to end, however it ends, and then
+    // stops the server and removes its folder.
+    void startWatcher();
+    std::string stopCommand() const;
+
+    TempDir dir_;
+    std::string adminPassword_;
+    bool started_ = false;
+    int watcherPipe_ = -1;   // write end; the watcher reads end of file when it closes
+    int watcherPid_ = -1;
+};
+
+}  // namespace testsupport
