@@ -80,8 +80,11 @@ PgSession::PgSession(const std::string& uri, const std::string& user, const std:
         keys.push_back("user");
         values.push_back(user.c_str());
     }
-    keys.push_back("password");
-    values.push_back(password.c_str());
+    // Without a password here, libpq takes the URI's, PGPASSWORD or ~/.pgpass.
+    if (!password.empty()) {
+        keys.push_back("password");
+        values.push_back(password.c_str());
+    }
     keys.push_back("client_encoding");
     values.push_back("UTF8");
     keys.push_back(nullptr);

@@ -22,7 +22,8 @@ struct PgResult {
 
 class PgSession {
 public:
-    // Refused logons are ORA-01017, an unreachable server ORA-12541.
+    // Refused logons are ORA-01017, an unreachable server ORA-12541. An empty
+    // user or password leaves them to the URI and libpq's own sources.
     PgSession(const std::string& uri, const std::string& user, const std::string& password);
     ~PgSession();
     PgSession(const PgSession&) = delete;
