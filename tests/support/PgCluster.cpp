@@ -40,27 +40,27 @@ std::string randomPassword() {
 }  // namespace
 
 PgCluster::PgCluster() : adminPassword_(randomPassword()) {
+    const passwd* account = serverAccount();
+    if (account)
+        asServer_ = "runuser -u postgres -- ";
     startWatcher();
-    if (const passwd* account = serverAccount()) {
-        // The temporary folder is the tests' own; the server's account
-        // needs to reach it and to own what it writes there.
-        chmod(dir_.path().c_str(), 0711);
-        for (const char* sub : {"data", "socket"}) {
-            std::filesystem::create_directory(dir_.file(sub));
-            if (chown(dir_.file(sub).c_str(), account->pw_uid, account->pw_gid) != 0)
-                throw std::runtime_error("PgCluster: cannot give " + dir_.file(sub) + " to the server's account");
-        }
-    } else {
-        std::filesystem::create_directory(dir_.file("data"));
-        std::filesystem::create_directory(dir_.file("socket"));
+    // The temporary folder is the tests' own; the server's account needs to
+    // reach it and to own what it writes there.
+    const auto giveToServer = [&](const std::string& path) {
+        if (account && chown(path.c_str(), account->pw_uid, account->pw_gid) != 0)
+            throw std::runtime_error("PgCluster: cannot give " + path + " to the server's account");
+    };
+    chmod(dir_.path().c_str(), 0711);
+    for (const char* sub : {"data", "socket"}) {
+        std::filesystem::create_directory(dir_.file(sub));
+        giveToServer(dir_.file(sub));
     }
+    // The administrator's password, readable by the server's account only.
     const std::string passwordFile = dir_.file("socket/.admin");
-    {
-        std::ofstream out(passwordFile);
-        out << adminPassword_ << "\n";
-    }
-    if (const passwd* account = serverAccount())
-        (void)chown(passwordFile.c_str(), account->pw_uid, account->pw_gid);
+    std::ofstream(passwordFile).close();
+    chmod(passwordFile.c_str(), 0600);
+    giveToServer(passwordFile);
+    std::ofstream(passwordFile) << adminPassword_ << "\n";
     run("initdb", "-D " + shellQuoted(dir_.file("data")) + " -U " + kAdmin + " --pwfile=" + shellQuoted(passwordFile) +
                       " -A scram-sha-256 -E UTF8 --locale=C.UTF-8 --no-sync");
     std::filesystem::remove(passwordFile);
@@ -68,29 +68,22 @@ PgCluster::PgCluster() : adminPassword_(randomPassword()) {
     run("pg_ctl", "-D " + shellQuoted(dir_.file("data")) + " -w -t 60 -l " + shellQuoted(dir_.file("data/server.log")) +
                       " -o " + shellQuoted("-c listen_addresses='' -k " + dir_.file("socket") + " -c fsync=off") +
                       " start");
-    started_ = true;
 }
 
+// The watcher stops the server and removes its folder, at the end of a test
+// as after a crash: closing its pipe is all there is to do here.
 PgCluster::~PgCluster() {
-    if (started_)
-        runCommand(stopCommand());
-    if (watcherPipe_ >= 0) {
-        close(watcherPipe_);
-        int status = 0;
-        waitpid(watcherPid_, &status, 0);
-    }
-}
-
-std::string PgCluster::stopCommand() const {
-    return std::string(geteuid() == 0 ? "runuser -u postgres -- " : "") + kBinaries + "/pg_ctl -D " +
-           shellQuoted(dir_.file("data")) + " -m immediate -w stop >/dev/null 2>&1";
+    close(watcherPipe_);
+    int status = 0;
+    waitpid(watcherPid_, &status, 0);
 }
 
 void PgCluster::startWatcher() {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         throw std::runtime_error("PgCluster: cannot make the watcher's pipe");
-    const std::string script = "read _; " + stopCommand() + "; rm -rf " + shellQuoted(dir_.path());
+    const std::string script = "read _; " + asServer_ + kBinaries + "/pg_ctl -D " + shellQuoted(dir_.file("data")) +
+                               " -m immediate -w stop >/dev/null 2>&1; rm -rf " + shellQuoted(dir_.path());
     const pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("PgCluster: cannot start the watcher");
@@ -111,8 +104,7 @@ std::string PgCluster::uri(const std::string& database) const {
 }
 
 std::string PgCluster::run(const std::string& tool, const std::string& arguments) const {
-    const std::string prefix = serverAccount() ? "runuser -u postgres -- " : "";
-    const CommandOutcome o = runCommand(prefix + kBinaries + "/" + tool + " " + arguments);
+    const CommandOutcome o = runCommand(asServer_ + kBinaries + "/" + tool + " " + arguments);
     if (o.status != 0)
         throw std::runtime_error("PgCluster: " + tool + " failed (" + std::to_string(o.status) + "): " + o.out);
     return o.out;

@@ -29,11 +29,10 @@ private:
     // A shell that waits for this process to end, however it ends, and then
     // stops the server and removes its folder.
     void startWatcher();
-    std::string stopCommand() const;
 
     TempDir dir_;
     std::string adminPassword_;
-    bool started_ = false;
+    std::string asServer_;   // the prefix that runs a tool as the server's account
     int watcherPipe_ = -1;   // write end; the watcher reads end of file when it closes
     int watcherPid_ = -1;
 };

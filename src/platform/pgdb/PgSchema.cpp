@@ -1,31 +1,69 @@
 #include "platform/pgdb/PgSchema.h"
 
 #include "platform/hostdb/Schema.h"
+#include "platform/hostdb/dialect/Tokenizer.h"
 #include "platform/hostdb/schema/OwnerSchemas.h"
 #include "platform/pgdb/PgSession.h"
 
-#include <regex>
+#include <string_view>
 
 namespace pgdb {
 
 namespace {
 
-std::string translated(std::string sql, const std::string& owner) {
-    // NUMBER(p[,s]) and NUMBER: numeric keeps the scale the server rounds to,
-    // so the stand-in's rounding triggers have no counterpart.
-    sql = std::regex_replace(sql, std::regex(R"(\bNUMBER\s*\()"), "numeric(");
-    sql = std::regex_replace(sql, std::regex(R"(\bNUMBER\b)"), "numeric");
-    sql = std::regex_replace(sql, std::regex(R"(\bVARCHAR2\s*\()"), "varchar(");
-    sql = std::regex_replace(sql, std::regex(R"(\bDATE\b)"), "timestamp(0)");
-    sql = std::regex_replace(sql, std::regex(R"(\)\s*WITHOUT ROWID)"), ")");
-    sql = std::regex_replace(sql, std::regex(R"(HOSTDB_USER\(\))"), "upper(session_user)");
-    // Tables and views are created in their owner's schema; an index goes
-    // with its table.
-    sql = std::regex_replace(sql, std::regex(R"(^(\s*CREATE (TABLE|VIEW) )(\w+))"),
-                             "$1" + owner + ".$3");
-    sql = std::regex_replace(sql, std::regex(R"(\bON (\w+) \()"), "ON " + owner + ".$1 (");
-    sql = std::regex_replace(sql, std::regex(R"(\b(FROM|JOIN) (\w+)\b)"), "$1 " + owner + ".$2");
-    return sql;
+// One statement of the stand-in's description for the server, token by token
+// (the dialect's tokenizer: names in string literals stay as they are).
+std::string translated(std::string_view sql, const std::string& owner) {
+    using hostdb::dialect::TokenKind;
+    const std::vector<hostdb::dialect::Token> tokens = hostdb::dialect::tokenize(sql);
+    // The significant token before index i, and the one after.
+    auto previous = [&](size_t i, size_t steps) -> const hostdb::dialect::Token* {
+        while (i-- > 0)
+            if (!tokens[i].is(TokenKind::Space) && !tokens[i].is(TokenKind::Comment) && --steps == 0)
+                return &tokens[i];
+        return nullptr;
+    };
+    auto next = [&](size_t i) -> size_t {
+        while (++i < tokens.size() && (tokens[i].is(TokenKind::Space) || tokens[i].is(TokenKind::Comment)))
+            ;
+        return i;
+    };
+    auto after = [&](size_t i, std::string_view word) {
+        const hostdb::dialect::Token* p = previous(i, 1);
+        return p && p->isWord(word);
+    };
+    std::string out;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const hostdb::dialect::Token& t = tokens[i];
+        if (!t.is(TokenKind::Word)) {
+            out += t.text;
+            continue;
+        }
+        // NUMBER(p[,s]) as numeric keeps the scale the server rounds to, so
+        // the stand-in's rounding triggers have no counterpart.
+        if (t.isWord("NUMBER")) {
+            out += "numeric";
+        } else if (t.isWord("VARCHAR2")) {
+            out += "varchar";
+        } else if (t.isWord("DATE")) {
+            out += "timestamp(0)";
+        } else if (t.isWord("WITHOUT") && next(i) < tokens.size() && tokens[next(i)].isWord("ROWID")) {
+            i = next(i);
+        } else if (t.isWord("HOSTDB_USER")) {
+            out += "upper(session_user)";
+            i = next(next(i));   // its ( )
+        } else if ((after(i, "TABLE") || after(i, "VIEW")) && previous(i, 2) && previous(i, 2)->isWord("CREATE")) {
+            // Tables and views are created in their owner's schema; an index
+            // goes with its table.
+            out += owner + "." + std::string(t.text);
+        } else if (after(i, "FROM") || after(i, "JOIN") ||
+                   (after(i, "ON") && next(i) < tokens.size() && tokens[next(i)].isOp("("))) {
+            out += owner + "." + std::string(t.text);
+        } else {
+            out += t.text;
+        }
+    }
+    return out;
 }
 
 }  // namespace
