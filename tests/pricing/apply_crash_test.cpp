@@ -3,6 +3,7 @@
 #include "apply_Fixture.h"
 
 #include "data/DbHelpers.h"
+#include "platform/hostdb/HostDriver.h"
 #include "pricing/apply/ApplyPrices.h"
 #include "pricing/children/FormulaPriceEvaluator.h"
 #include "pricing/load/WorksheetLoad.h"
@@ -21,6 +22,38 @@ using WF = pricing::WorksheetField;
 namespace {
 
 constexpr int kRows = 600;
+
+// Every statement of the child takes a millisecond longer. Rows are committed
+// a group at a time: without it the last group could end the application
+// between the moment the parent sees enough rows and the moment it kills.
+class SlowDriver final : public db::Driver {
+public:
+    std::unique_ptr<db::Session> connect(const db::ParamList& params) override {
+        return std::make_unique<Session>(inner_->connect(params));
+    }
+
+private:
+    class Session final : public db::Session {
+    public:
+        explicit Session(std::unique_ptr<db::Session> inner) : inner_(std::move(inner)) {}
+        std::unique_ptr<db::Cursor> run(const std::string& sql, const db::BindList& binds,
+                                        std::int64_t* rowsAffected) override {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return inner_->run(sql, binds, rowsAffected);
+        }
+        void beginTransaction() override { inner_->beginTransaction(); }
+        void commit() override { inner_->commit(); }
+        void rollback() override { inner_->rollback(); }
+        bool inTransaction() const override { return inner_->inTransaction(); }
+        void savepoint(const std::string& n) override { inner_->savepoint(n); }
+        void rollbackToSavepoint(const std::string& n) override { inner_->rollbackToSavepoint(n); }
+        void releaseSavepoint(const std::string& n) override { inner_->releaseSavepoint(n); }
+
+    private:
+        std::unique_ptr<db::Session> inner_;
+    };
+    std::shared_ptr<db::Driver> inner_ = hostdb::makeDriver();
+};
 
 class ApplyCrash : public ApplyFixture {
 public:
@@ -58,7 +91,7 @@ public:
             // The parent's connection is left alone (never closed here): the
             // child opens its own.
             (void)library_.release();
-            connect();
+            connect(std::make_shared<SlowDriver>());
             auto ctx = context();
             ctx->state.vSequencialTabelaPreco = big_;
             pricing::MarcaPlanilhaCarregada(*ctx);
