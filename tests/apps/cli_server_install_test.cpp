@@ -22,7 +22,7 @@ TEST(CliServerInstall, CreatesTheOwnersOnceAndRefusesAWrongPassword) {
     };
     pgdb::PgSession admin(cluster.uri(), testsupport::PgCluster::kAdmin, cluster.adminPassword());
     const std::string schemas =
-        "SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name LIKE 'kaldo%'";
+        "SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name IN ('kaldo', 'kaldo_mat', 'kaldo_ven', 'kaldo_pcp')";
 
     auto r = install("errada");
     EXPECT_NE(r.status, 0);

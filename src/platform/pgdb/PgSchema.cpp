@@ -3,6 +3,7 @@
 #include "platform/hostdb/Schema.h"
 #include "platform/hostdb/dialect/Tokenizer.h"
 #include "platform/hostdb/schema/OwnerSchemas.h"
+#include "platform/pgdb/PgOracleFunctions.h"
 #include "platform/pgdb/PgSession.h"
 
 #include <string_view>
@@ -92,6 +93,7 @@ void installSchema(PgSession& admin) {
             admin.run(std::string("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA ") + owner +
                       " TO kaldo_user");
         }
+        installOracleFunctions(admin);
         admin.run("COMMIT");
     } catch (...) {
         admin.run("ROLLBACK");

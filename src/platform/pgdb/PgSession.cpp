@@ -17,6 +17,50 @@ namespace {
 // Type OIDs of PostgreSQL's built-in types (pg_type.dat).
 constexpr Oid kInt2 = 21, kInt4 = 23, kInt8 = 20, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700;
 constexpr Oid kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184;
+constexpr Oid kVarchar = 1043, kBpchar = 1042, kText = 25;
+
+db::ColumnInfo describe(const PGresult* r, int column) {
+    db::ColumnInfo c;
+    c.name = PQfname(r, column);
+    const int mod = PQfmod(r, column);
+    switch (PQftype(r, column)) {
+    case kNumeric:
+        if (mod < 4) {
+            c.type = db::FieldType::Double;
+        } else {
+            c.precision = ((mod - 4) >> 16) & 0xffff;
+            c.scale = (mod - 4) & 0xffff;
+            c.type = c.scale > 0 ? db::FieldType::FmtBcd : db::FieldType::Bcd;
+        }
+        break;
+    case kInt2:
+    case kInt4:
+    case kInt8:
+        c.type = db::FieldType::Bcd;
+        c.precision = 38;
+        break;
+    case kFloat4:
+    case kFloat8:
+        c.type = db::FieldType::Double;
+        break;
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz:
+        c.type = db::FieldType::DateTime;
+        break;
+    case kVarchar:
+    case kBpchar:
+        c.type = db::FieldType::Text;
+        c.precision = mod > 4 ? mod - 4 : 0;
+        break;
+    case kText:
+        c.type = db::FieldType::Text;
+        break;
+    default:
+        break;
+    }
+    return c;
+}
 
 struct ResultFree {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -104,10 +148,15 @@ PgResult PgSession::run(const std::string& sql, const std::vector<db::Value>& pa
     std::vector<std::string> texts;
     texts.reserve(parameters.size());   // never grows further: the pointers stay valid
     std::vector<const char*> pointers;
+    std::vector<Oid> types;
     for (const db::Value& p : parameters) {
+        types.push_back(p.kind() == db::ValueKind::Integer || p.kind() == db::ValueKind::Double ? kNumeric
+                        : p.kind() == db::ValueKind::DateTime                                    ? kTimestamp
+                                                                                                 : Oid{0});
         if (p.isNull()) {
             texts.emplace_back();
             pointers.push_back(nullptr);
+            types.back() = 0;
             continue;
         }
         switch (p.kind()) {
@@ -125,19 +174,26 @@ PgResult PgSession::run(const std::string& sql, const std::vector<db::Value>& pa
         }
         pointers.push_back(texts.back().c_str());
     }
-    Result r(PQexecParams(conn_.get(), sql.c_str(), static_cast<int>(parameters.size()), nullptr, pointers.data(),
+    Result r(PQexecParams(conn_.get(), sql.c_str(), static_cast<int>(parameters.size()), types.data(), pointers.data(),
                           nullptr, nullptr, 0));
     if (!r)
         throw db::DbError(std::string("PostgreSQL: ") + PQerrorMessage(conn_.get()));
     const ExecStatusType status = PQresultStatus(r.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+        const char* table = PQresultErrorField(r.get(), PG_DIAG_TABLE_NAME);
+        const char* column = PQresultErrorField(r.get(), PG_DIAG_COLUMN_NAME);
+        if (state && std::string(state) == "23502" && table && column)
+            throw db::DbError("ORA-01400: cannot insert NULL into (\"" + text::upper(table) + "\".\"" +
+                              text::upper(column) + "\")");
         throw db::DbError(serverMessage(state ? state : "", PQresultErrorMessage(r.get())));
     }
     PgResult out;
     const int columns = PQnfields(r.get());
-    for (int c = 0; c < columns; ++c)
+    for (int c = 0; c < columns; ++c) {
         out.columns.emplace_back(PQfname(r.get(), c));
+        out.described.push_back(describe(r.get(), c));
+    }
     const int rows = PQntuples(r.get());
     out.rows.reserve(rows);
     for (int row = 0; row < rows; ++row) {

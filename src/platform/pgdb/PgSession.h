@@ -4,6 +4,7 @@
 // statements with positional parameters ($1, $2, ...) sent apart from their
 // text, rows read as the data-access layer's values, and every failure as a
 // db::DbError in the server words the module relies on (ServerErrors.h).
+#include "platform/db/Driver.h"
 #include "platform/db/Value.h"
 
 #include <memory>
@@ -16,6 +17,9 @@ namespace pgdb {
 
 struct PgResult {
     std::vector<std::string> columns;
+    // Type class, precision and scale of each column, as the host's driver
+    // reports them (numeric(p,s), varchar(n), timestamp...).
+    std::vector<db::ColumnInfo> described;
     std::vector<std::vector<db::Value>> rows;
     long long rowsAffected = 0;
 };
@@ -29,7 +33,9 @@ public:
     PgSession(const PgSession&) = delete;
     PgSession& operator=(const PgSession&) = delete;
 
-    // Runs one statement; parameters travel as text, NULL for a null value.
+    // Runs one statement; parameters travel as text, NULL for a null value;
+    // numbers are declared numeric and dates timestamp, texts are left for the
+    // server to read as the statement needs them.
     PgResult run(const std::string& sql, const std::vector<db::Value>& parameters = {});
 
     const std::string& user() const { return user_; }

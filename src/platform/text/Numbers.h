@@ -47,5 +47,6 @@ std::string utf8ToAnsi(std::string_view utf8);
 // framework's Trim does.
 std::string trim(std::string_view s);
 std::string upper(std::string_view s);   // ASCII letters only
+std::string lower(std::string_view s);   // ASCII letters only
 
 }  // namespace text

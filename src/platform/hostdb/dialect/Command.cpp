@@ -25,7 +25,7 @@ bool isOneOf(const Token& t, std::initializer_list<const char*> words) {
 
 class BlockParser {
 public:
-    explicit BlockParser(const std::vector<Token>& tokens) : t_(tokens) {
+    BlockParser(const std::vector<Token>& tokens, SqlTarget target) : t_(tokens), target_(target) {
         // Parentheses are matched by the translator of each statement; here
         // they only hide the ';' of nothing (a ';' cannot stand inside them).
     }
@@ -113,7 +113,7 @@ private:
             } else if (isOneOf(tk, {"INSERT", "UPDATE", "DELETE"})) {
                 const size_t end = statementEnd(i);
                 BlockStep step;
-                step.sql = translateSql(std::span<const Token>(t_.data() + i, end - i), records);
+                step.sql = translateSql(std::span<const Token>(t_.data() + i, end - i), records, target_);
                 writes_ = true;
                 steps.push_back(std::move(step));
                 i = end + 1;
@@ -150,7 +150,7 @@ private:
         step.kind = BlockStep::Kind::Loop;
         step.record = identifierName(t_[i + 1]);
         const size_t close = closingParen(i + 3);
-        step.sql = translateSql(std::span<const Token>(t_.data() + i + 4, close - i - 4), records);
+        step.sql = translateSql(std::span<const Token>(t_.data() + i + 4, close - i - 4), records, target_);
         if (step.sql.kind != StatementKind::Query)
             encountered(t_[i + 4].text);
         expectWord(close + 1, "LOOP");
@@ -188,12 +188,13 @@ private:
         if (object->kind != ServerObjectKind::Procedure)
             raise("ORA-06550: PLS-00221: '" + name + "' is not a procedure or is undefined");
         BlockStep step;
-        step.sql = translateCall(*object, std::span<const Token>(t_.data() + argsBegin, argsEnd - argsBegin), records);
+        step.sql = translateCall(*object, std::span<const Token>(t_.data() + argsBegin, argsEnd - argsBegin), records, target_);
         steps.push_back(std::move(step));
         return j + 1;
     }
 
     const std::vector<Token>& t_;
+    SqlTarget target_;
     bool writes_ = false;
 };
 
@@ -228,7 +229,7 @@ SetRoleRequest setRole(const std::vector<Token>& t) {
 
 }  // namespace
 
-Command parseCommand(std::string_view text) {
+Command parseCommand(std::string_view text, SqlTarget target) {
     const std::vector<Token> t = significant(text);
     if (t.empty())
         raise(ora::kInvalidStatement);
@@ -236,10 +237,10 @@ Command parseCommand(std::string_view text) {
     const Token& first = t[0];
     if (isOneOf(first, {"SELECT", "WITH", "INSERT", "UPDATE", "DELETE"}) || first.isOp("(")) {
         c.kind = CommandKind::Sql;
-        c.sql = translateSql(t);
+        c.sql = translateSql(t, {}, target);
     } else if (first.isWord("BEGIN")) {
         c.kind = CommandKind::Block;
-        c.block = BlockParser(t).block(c.writes);
+        c.block = BlockParser(t, target).block(c.writes);
     } else if (first.isWord("SET") && t.size() > 1 && t[1].isWord("ROLE")) {
         c.kind = CommandKind::SetRole;
         c.role = setRole(t);

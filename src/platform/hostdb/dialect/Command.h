@@ -36,6 +36,6 @@ struct Command {
 };
 
 // Throws db::DbError with the server's message.
-Command parseCommand(std::string_view text);
+Command parseCommand(std::string_view text, SqlTarget target = SqlTarget::Sqlite);
 
 }  // namespace hostdb::dialect

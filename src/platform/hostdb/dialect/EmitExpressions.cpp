@@ -53,11 +53,36 @@ std::vector<size_t> Emitter::chain(size_t i) const {
     return parts;
 }
 
-// A name as SQLite reads it: Oracle's # and $ inside unquoted names
-// need quotes there.
-std::string Emitter::sqliteName(const Token& t) {
+std::string Emitter::sqliteName(const Token& t) const {
+    if (pg()) {
+        if (t.kind == TokenKind::Word && t.text.find('#') != std::string_view::npos)
+            return quoteName(text::lower(t.text));
+        if (t.kind == TokenKind::QuotedName)
+            return quoteName(columnAlias(identifierName(t)));
+        return std::string(t.text);
+    }
     if (t.kind == TokenKind::Word && t.text.find_first_of("#$") != std::string_view::npos)
         return quoteName(text::upper(t.text));
+    return std::string(t.text);
+}
+
+std::string Emitter::columnAlias(const std::string& name) const {
+    if (!pg() || std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        return name;
+    return text::lower(name);
+}
+
+std::string Emitter::objectName(const ServerObject& object) const {
+    return pg() ? "kaldo_sys." + text::lower(object.sqliteName) : std::string(object.sqliteName);
+}
+
+std::string Emitter::postgresType(const Token& t) {
+    if (t.isWord("NUMBER") || t.isWord("INTEGER") || t.isWord("INT"))
+        return "numeric";
+    if (t.isWord("VARCHAR2") || t.isWord("VARCHAR") || t.isWord("CHAR"))
+        return "varchar";
+    if (t.isWord("DATE"))
+        return "timestamp(0)";
     return std::string(t.text);
 }
 
@@ -119,7 +144,7 @@ void Emitter::putSlot(const BindSlot& slot) {
         ++index;
     if (index == tr_.slots.size())
         tr_.slots.push_back(slot);
-    put("?" + std::to_string(index + 1));
+    put((pg() ? "$" : "?") + std::to_string(index + 1));
 }
 
 bool Emitter::isComparisonOperator(const Token& t) {
@@ -166,18 +191,27 @@ void Emitter::emitTextComparison(const TextComparison& c) {
     auto side = [&](size_t from, size_t to, size_t otherFrom, size_t otherTo) {
         const bool literal = to == from + 1 && kind(from, TokenKind::String);
         if (literal && isDateExpression(otherFrom, otherTo)) {
-            put("TO_DATE(");
+            put(pg() ? "kaldo_sys.ora_to_date(" : "TO_DATE(");
             put(t_[from].text);
             put(")");
         } else {
             generic(from, to);
         }
     };
+    const std::string relation = t_[c.op].isOp("^=") || t_[c.op].isOp("!=") ? "<>" : std::string(t_[c.op].text);
+    if (pg()) {
+        // The server converts the literal to the other side's type itself,
+        // and refuses it (ORA-01722) when it is no number.
+        side(c.left, c.op, c.op + 1, c.end);
+        put(relation);
+        side(c.op + 1, c.end, c.left, c.op);
+        return;
+    }
     put("ORA_COMPARE(");
     side(c.left, c.op, c.op + 1, c.end);
     put(",");
     side(c.op + 1, c.end, c.left, c.op);
-    put(", '" + std::string(t_[c.op].isOp("^=") || t_[c.op].isOp("!=") ? "<>" : t_[c.op].text) + "')");
+    put(", '" + relation + "')");
 }
 
 void Emitter::generic(size_t b, size_t e) {
@@ -196,7 +230,8 @@ void Emitter::generic(size_t b, size_t e) {
         }
         const size_t pe = primaryEnd(i);
         if (pe > i && pe < e && op(pe, "||")) {
-            put("ORA_CONCAT(");
+            // NULL counts as an empty text; an empty result is NULL.
+            put(pg() ? "NULLIF(CONCAT(" : "ORA_CONCAT(");
             size_t s = i;
             while (true) {
                 const size_t end = primaryEnd(s);
@@ -211,7 +246,7 @@ void Emitter::generic(size_t b, size_t e) {
                     break;
                 }
             }
-            put(")");
+            put(pg() ? "), '')" : ")");
             continue;
         }
         i = emitAt(i);
@@ -276,7 +311,8 @@ size_t Emitter::emitOperator(size_t i) {
             put("/");
             return i + 1;
         }
-        put("* 1.0 / ORA_DIVISOR(");
+        // PostgreSQL refuses a zero divisor itself.
+        put(pg() ? "* 1.0 / (" : "* 1.0 / ORA_DIVISOR(");
         if (!sign.empty())
             put(sign);
         emitAt(j);
@@ -298,10 +334,13 @@ void Emitter::subquery(size_t i) {
                          word(i - 1, "IN") || word(i - 1, "EXISTS") || word(i - 1, "ANY") ||
                          word(i - 1, "ALL") || word(i - 1, "SOME") || word(i - 1, "AS");
     const std::optional<std::string> name = derived ? std::nullopt : onlyColumnName(i + 1, close);
-    if (!name) {
+    if (!name || pg()) {
+        // PostgreSQL refuses a second row of a subquery used as a value.
         put("(");
         query(i + 1, close);
         put(")");
+        if (pg() && (derivedStarts_.count(i) || word(i - 1, "FROM") || word(i - 1, "JOIN")) && !hasAlias(close + 1))
+            put("AS ora_derived" + std::to_string(i));
         return;
     }
     put("(SELECT CASE WHEN COUNT(*) > 1 THEN ORA_TOO_MANY_ROWS() ELSE MAX(" + quoteName(*name) +
@@ -327,11 +366,17 @@ size_t Emitter::emitWord(size_t i) {
         return emitFunction(i);
     if (tk.isWord("SYSDATE") || tk.isWord("CURRENT_DATE") || tk.isWord("SYSTIMESTAMP") ||
         tk.isWord("CURRENT_TIMESTAMP")) {
-        putSlot({SlotKind::Sysdate, {}, {}});
+        if (pg())
+            put("kaldo_sys.sysdate()");
+        else
+            putSlot({SlotKind::Sysdate, {}, {}});
         return i + 1;
     }
     if (tk.isWord("USER")) {
-        putSlot({SlotKind::User, {}, {}});
+        if (pg())
+            put("kaldo_sys.ora_user()");
+        else
+            putSlot({SlotKind::User, {}, {}});
         return i + 1;
     }
     // Words of SQLite's dialect that the host's server does not know.
@@ -345,13 +390,18 @@ size_t Emitter::emitWord(size_t i) {
         return i + 1;
     }
     if (tk.isWord("DATE") && kind(i + 1, TokenKind::String)) {
+        if (pg()) {
+            dateLiteral(stringValue(t_[i + 1]));   // refused as the server refuses it
+            put("CAST(" + std::string(t_[i + 1].text) + " AS timestamp(0))");
+            return i + 2;
+        }
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%.1f", dateLiteral(stringValue(t_[i + 1])));
         put(buffer);
         return i + 2;
     }
     if (tk.isWord("DUAL")) {
-        put("DUAL");
+        put(pg() ? "kaldo_sys.dual" : "DUAL");
         return i + 1;
     }
     return emitName(i);
@@ -375,7 +425,10 @@ size_t Emitter::emitName(size_t i) {
         std::string sequence;
         for (size_t k = 0; k + 1 < parts.size(); ++k)
             sequence += (k ? "." : "") + identifierName(t_[parts[k]]);
-        put(std::string(last.isWord("NEXTVAL") ? "ORA_NEXTVAL(" : "ORA_CURRVAL(") + "'" + sequence + "')");
+        if (pg())
+            put(std::string(last.isWord("NEXTVAL") ? "nextval(" : "currval(") + "'" + text::lower(sequence) + "')");
+        else
+            put(std::string(last.isWord("NEXTVAL") ? "ORA_NEXTVAL(" : "ORA_CURRVAL(") + "'" + sequence + "')");
         return end;
     }
     if (parts.size() == 2 && t_[i].kind == TokenKind::Word && !last.isOp("*")) {
@@ -389,21 +442,21 @@ size_t Emitter::emitName(size_t i) {
     for (size_t k = 0; k < parts.size(); ++k)
         dotted += (k ? "." : "") + (t_[parts[k]].isOp("*") ? std::string("*") : identifierName(t_[parts[k]]));
     if (dotted == "SYS.DUAL") {
-        put("DUAL");
+        put(pg() ? "kaldo_sys.dual" : "DUAL");
         return end;
     }
     const ServerObject* object = findServerObject(dotted);
     if (isCall(end)) {
         if (!object || object->kind != ServerObjectKind::ScalarFunction)
             raise(invalidIdentifier(dotted));
-        put(object->sqliteName);
+        put(objectName(*object));
         put("(");
         generic(end + 1, match_[end]);
         put(")");
         return match_[end] + 1;
     }
     if (object && object->kind == ServerObjectKind::ScalarFunction) {
-        put(std::string(object->sqliteName) + "()");
+        put(objectName(*object) + "()");
         return end;
     }
     std::string text;
@@ -428,7 +481,7 @@ size_t Emitter::emitTableFunction(size_t i) {
         raise(invalidIdentifier(dotted));
     if (object->kind != ServerObjectKind::TableFunction)
         raise("ORA-22905: cannot access rows from a non-nested table item");
-    put(object->sqliteName);
+    put(objectName(*object));
     put("(");
     if (isCall(callAt)) {
         if (match_[callAt] + 1 != close)
@@ -464,7 +517,7 @@ size_t Emitter::emitFunction(size_t i) {
         for (; k + 1 < args.size(); k += 2) {
             put("WHEN");
             parenthesised(args[0]);
-            put("IS");
+            put(pg() ? "IS NOT DISTINCT FROM" : "IS");
             parenthesised(args[k]);
             put("THEN");
             parenthesised(args[k + 1]);
@@ -495,9 +548,15 @@ size_t Emitter::emitFunction(size_t i) {
         const size_t from = findTop(open + 1, close, [&](size_t k) { return word(k, "FROM"); });
         if (from != open + 2 || !kind(open + 1, TokenKind::Word))
             raise("ORA-00907: missing right parenthesis");
-        put("ORA_EXTRACT('" + text::upper(t_[open + 1].text) + "',");
-        generic(from + 1, close);
-        put(")");
+        if (pg()) {
+            put("EXTRACT(" + text::upper(t_[open + 1].text) + " FROM");
+            generic(from + 1, close);
+            put(")");
+        } else {
+            put("ORA_EXTRACT('" + text::upper(t_[open + 1].text) + "',");
+            generic(from + 1, close);
+            put(")");
+        }
         return close + 1;
     }
     if (name == "TRIM") {
@@ -511,7 +570,7 @@ size_t Emitter::emitFunction(size_t i) {
                 function = "RTRIM", ++k;
             else if (word(k, "BOTH"))
                 ++k;
-            put(function + "(");
+            put((pg() ? std::string(postgresFunctionName(function)) : function) + "(");
             generic(from + 1, close);
             if (k < from) {
                 put(",");
@@ -529,16 +588,16 @@ size_t Emitter::emitFunction(size_t i) {
         generic(open + 1, as);
         put("AS");
         for (size_t k = as + 1; k < close; ++k)
-            put(t_[k].text);
+            put(pg() ? postgresType(t_[k]) : std::string(t_[k].text));
         put(")");
         return close + 1;
     }
     if (name == "NVL" && args.size() != 2)
         raise("ORA-00909: invalid number of arguments");
-    const char* target = sqliteFunctionName(name);
+    const char* target = pg() ? postgresFunctionName(name) : sqliteFunctionName(name);
     if (!target)
         raise(invalidIdentifier(name));
-    if (name == "TO_CHAR" && !args.empty() && isDateExpression(args[0].first, args[0].second))
+    if (!pg() && name == "TO_CHAR" && !args.empty() && isDateExpression(args[0].first, args[0].second))
         target = "ORA_TO_CHAR_DATE";
     put(std::string(target) + "(");
     generic(open + 1, close);

@@ -37,7 +37,7 @@ void Emitter::statement() {
 void Emitter::call(const ServerObject& procedure) {
     tr_.kind = StatementKind::Query;
     put("SELECT");
-    put(procedure.sqliteName);
+    put(objectName(procedure));
     put("(");
     generic(0, t_.size());
     put(")");
@@ -82,15 +82,21 @@ void Emitter::compound(size_t b, size_t e) {
                 put("ALL");
         }
         auto [mb, me] = members[k];
+        // PostgreSQL 15 wants a name for every derived table.
+        const std::string alias = pg() ? "AS ora_member" + std::to_string(k) : std::string();
         if (op(mb, "(") && match_[mb] == me - 1) {
             put("SELECT * FROM (");
             query(mb + 1, me - 1);
             put(")");
+            if (pg())
+                put(alias);
         } else if (op(mb, "(") && members.size() == 1) {
             // "(SELECT ...) ORDER BY ..." at the top of a statement
             put("SELECT * FROM (");
             query(mb + 1, match_[mb]);
             put(")");
+            if (pg())
+                put(alias);
             generic(match_[mb] + 1, me);
         } else if (word(mb, "SELECT")) {
             selectBlock(mb, me, members.size() > 1);
@@ -134,6 +140,9 @@ std::optional<std::string> Emitter::rownumLimit(size_t b, size_t e) {
     // n = 1, "< n" keeps ceil(n) - 1 rows.
     if (relation == "=")
         return "(CASE WHEN " + value + " = 1 THEN 1 ELSE 0 END)";
+    if (pg())
+        return relation == "<=" ? "CAST(GREATEST(FLOOR(" + value + "), 0) AS bigint)"
+                                : "CAST(GREATEST(CEIL(" + value + ") - 1, 0) AS bigint)";
     if (relation == "<=")
         return "MAX(CAST(" + value + " AS INTEGER), 0)";
     return "MAX(CAST(" + value + " AS INTEGER) - (CAST(" + value + " AS INTEGER) = " + value + "), 0)";
@@ -313,7 +322,7 @@ void Emitter::selectList(size_t b, size_t e) {
         if (!star)
             tr_.dateColumns.push_back(isDateExpression(s, item.exprEnd));
         generic(s, item.exprEnd);
-        put("AS " + quoteName(item.name));
+        put("AS " + quoteName(columnAlias(item.name)));
     }
 }
 

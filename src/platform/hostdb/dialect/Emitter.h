@@ -52,8 +52,8 @@ inline bool isKeyword(const Token& t) {
 
 class Emitter {
 public:
-    Emitter(std::span<const Token> tokens, const RecordScope& records, Translation& tr)
-        : t_(tokens), records_(records), tr_(tr), out_(tr.sql) {
+    Emitter(std::span<const Token> tokens, const RecordScope& records, Translation& tr, SqlTarget target)
+        : t_(tokens), records_(records), tr_(tr), out_(tr.sql), target_(target) {
         // One statement per call: a ';' outside a block is refused.
         for (const Token& t : t_)
             if (t.kind == TokenKind::Semicolon)
@@ -87,9 +87,24 @@ private:
     // A dotted name starting at i: its parts' indexes.
     std::vector<size_t> chain(size_t i) const;
 
-    // A name as SQLite reads it: Oracle's # and $ inside unquoted names
-    // need quotes there.
-    static std::string sqliteName(const Token& t);
+    // A name as the target reads it: Oracle's # and $ inside unquoted names
+    // need quotes in SQLite; PostgreSQL folds unquoted names to lower case,
+    // so a quoted name in upper case is the same name in lower case there.
+    std::string sqliteName(const Token& t) const;
+
+    // A result column's name: on PostgreSQL a name without lower-case
+    // letters is written in lower case (the session reads it back in upper
+    // case), so that an outer query's unquoted reference finds it.
+    std::string columnAlias(const std::string& name) const;
+
+    // A server object as the target calls it.
+    std::string objectName(const ServerObject& object) const;
+
+    // Whether an alias follows at i (a name that is no keyword).
+    bool hasAlias(size_t i) const { return word(i, "AS") || kind(i, TokenKind::QuotedName) || (kind(i, TokenKind::Word) && !isKeyword(t_[i])); }
+
+    // A type of CAST(x AS type) as PostgreSQL names it.
+    static std::string postgresType(const Token& t);
 
     bool isCall(size_t afterName) const { return op(afterName, "(") && !isOuterMark(afterName); }
 
@@ -227,6 +242,8 @@ private:
     const RecordScope& records_;
     Translation& tr_;
     std::string& out_;
+    SqlTarget target_;
+    bool pg() const { return target_ == SqlTarget::Postgres; }
     bool allowOuterMark_ = false;
     int depth_ = 0;
     std::set<size_t> derivedStarts_;   // '(' that opens a FROM item

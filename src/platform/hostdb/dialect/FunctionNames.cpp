@@ -11,70 +11,81 @@ namespace {
 struct FunctionName {
     const char* oracle;
     const char* sqlite;
+    const char* postgres;
 };
 
 // Sorted by Oracle name.
 constexpr FunctionName kFunctions[] = {
-    {"ABS", "ABS"},
-    {"ADD_MONTHS", "ADD_MONTHS"},
-    {"ASCII", "ASCII"},
-    {"AVG", "AVG"},
-    {"CEIL", "CEIL"},
-    {"CHR", "CHR"},
-    {"COALESCE", "COALESCE"},
-    {"CONCAT", "CONCAT"},
-    {"COUNT", "COUNT"},
-    {"DENSE_RANK", "DENSE_RANK"},
-    {"EXP", "EXP"},
-    {"FIRST_VALUE", "FIRST_VALUE"},
-    {"FLOOR", "FLOOR"},
-    {"GREATEST", "MAX"},
-    {"INITCAP", "INITCAP"},
-    {"INSTR", "INSTR"},
-    {"LAG", "LAG"},
-    {"LAST_DAY", "LAST_DAY"},
-    {"LAST_VALUE", "LAST_VALUE"},
-    {"LEAD", "LEAD"},
-    {"LEAST", "MIN"},
-    {"LENGTH", "LENGTH"},
-    {"LN", "LN"},
-    {"LOWER", "LOWER"},
-    {"LPAD", "LPAD"},
-    {"LTRIM", "LTRIM"},
-    {"MAX", "MAX"},
-    {"MIN", "MIN"},
-    {"MOD", "MOD"},
-    {"MONTHS_BETWEEN", "MONTHS_BETWEEN"},
-    {"NTILE", "NTILE"},
-    {"NULLIF", "NULLIF"},
-    {"NVL", "COALESCE"},
-    {"POWER", "POWER"},
-    {"RANK", "RANK"},
-    {"REPLACE", "REPLACE"},
-    {"ROUND", "ROUND"},
-    {"ROW_NUMBER", "ROW_NUMBER"},
-    {"RPAD", "RPAD"},
-    {"RTRIM", "RTRIM"},
-    {"SIGN", "SIGN"},
-    {"SQRT", "SQRT"},
-    {"SUBSTR", "SUBSTR"},
-    {"SUM", "SUM"},
-    {"TO_CHAR", "TO_CHAR"},
-    {"TO_DATE", "TO_DATE"},
-    {"TO_NUMBER", "TO_NUMBER"},
-    {"TRIM", "TRIM"},
-    {"TRUNC", "TRUNC"},
-    {"UPPER", "UPPER"},
+    {"ABS", "ABS", "ABS"},
+    {"ADD_MONTHS", "ADD_MONTHS", "kaldo_sys.ora_add_months"},
+    {"ASCII", "ASCII", "ASCII"},
+    {"AVG", "AVG", "AVG"},
+    {"CEIL", "CEIL", "CEIL"},
+    {"CHR", "CHR", "CHR"},
+    {"COALESCE", "COALESCE", "COALESCE"},
+    {"CONCAT", "CONCAT", "kaldo_sys.ora_concat"},
+    {"COUNT", "COUNT", "COUNT"},
+    {"DENSE_RANK", "DENSE_RANK", "DENSE_RANK"},
+    {"EXP", "EXP", "EXP"},
+    {"FIRST_VALUE", "FIRST_VALUE", "FIRST_VALUE"},
+    {"FLOOR", "FLOOR", "FLOOR"},
+    {"GREATEST", "MAX", "GREATEST"},
+    {"INITCAP", "INITCAP", "INITCAP"},
+    {"INSTR", "INSTR", "kaldo_sys.ora_instr"},
+    {"LAG", "LAG", "LAG"},
+    {"LAST_DAY", "LAST_DAY", "kaldo_sys.ora_last_day"},
+    {"LAST_VALUE", "LAST_VALUE", "LAST_VALUE"},
+    {"LEAD", "LEAD", "LEAD"},
+    {"LEAST", "MIN", "LEAST"},
+    {"LENGTH", "LENGTH", "LENGTH"},
+    {"LN", "LN", "LN"},
+    {"LOWER", "LOWER", "LOWER"},
+    {"LPAD", "LPAD", "kaldo_sys.ora_lpad"},
+    {"LTRIM", "LTRIM", "kaldo_sys.ora_ltrim"},
+    {"MAX", "MAX", "MAX"},
+    {"MIN", "MIN", "MIN"},
+    {"MOD", "MOD", "kaldo_sys.ora_mod"},
+    {"MONTHS_BETWEEN", "MONTHS_BETWEEN", "kaldo_sys.ora_months_between"},
+    {"NTILE", "NTILE", "NTILE"},
+    {"NULLIF", "NULLIF", "NULLIF"},
+    {"NVL", "COALESCE", "COALESCE"},
+    {"POWER", "POWER", "POWER"},
+    {"RANK", "RANK", "RANK"},
+    {"REPLACE", "REPLACE", "kaldo_sys.ora_replace"},
+    {"ROUND", "ROUND", "kaldo_sys.ora_round"},
+    {"ROW_NUMBER", "ROW_NUMBER", "ROW_NUMBER"},
+    {"RPAD", "RPAD", "kaldo_sys.ora_rpad"},
+    {"RTRIM", "RTRIM", "kaldo_sys.ora_rtrim"},
+    {"SIGN", "SIGN", "SIGN"},
+    {"SQRT", "SQRT", "SQRT"},
+    {"SUBSTR", "SUBSTR", "kaldo_sys.ora_substr"},
+    {"SUM", "SUM", "SUM"},
+    {"TO_CHAR", "TO_CHAR", "kaldo_sys.ora_to_char"},
+    {"TO_DATE", "TO_DATE", "kaldo_sys.ora_to_date"},
+    {"TO_NUMBER", "TO_NUMBER", "kaldo_sys.ora_to_number"},
+    {"TRIM", "TRIM", "kaldo_sys.ora_trim"},
+    {"TRUNC", "TRUNC", "kaldo_sys.ora_trunc"},
+    {"UPPER", "UPPER", "UPPER"},
 };
 
-}  // namespace
-
-const char* sqliteFunctionName(const std::string& oracleName) {
+const FunctionName* find(const std::string& oracleName) {
     const auto it = std::lower_bound(std::begin(kFunctions), std::end(kFunctions), oracleName,
                                      [](const FunctionName& f, const std::string& n) { return std::strcmp(f.oracle, n.c_str()) < 0; });
     if (it == std::end(kFunctions) || oracleName != it->oracle)
         return nullptr;
-    return it->sqlite;
+    return it;
+}
+
+}  // namespace
+
+const char* sqliteFunctionName(const std::string& oracleName) {
+    const FunctionName* f = find(oracleName);
+    return f ? f->sqlite : nullptr;
+}
+
+const char* postgresFunctionName(const std::string& oracleName) {
+    const FunctionName* f = find(oracleName);
+    return f ? f->postgres : nullptr;
 }
 
 }  // namespace hostdb::dialect

@@ -9,4 +9,8 @@ namespace hostdb::dialect {
 // nullptr when the server knows no function of that (upper-case) name.
 const char* sqliteFunctionName(const std::string& oracleName);
 
+// The same on PostgreSQL: its own function where it behaves as Oracle's,
+// else the helper of that behaviour in kaldo_sys.
+const char* postgresFunctionName(const std::string& oracleName);
+
 }  // namespace hostdb::dialect

@@ -1,10 +1,16 @@
 #pragma once
-// One statement of the host's dialect, rewritten for SQLite: the text, and
-// what each of its positional parameters ?1..?n stands for.
+// One statement of the host's dialect, rewritten for its target: the text, and
+// what each of its positional parameters (?1..?n, $1..$n) stands for.
 #include <string>
 #include <vector>
 
 namespace hostdb::dialect {
+
+// The SQL a statement is rewritten into: the stand-in's SQLite, or a
+// PostgreSQL server holding the same owners (its helper functions and
+// operators live in the schema kaldo_sys, ahead of pg_catalog on the
+// session's search path).
+enum class SqlTarget { Sqlite, Postgres };
 
 enum class SlotKind {
     Named,        // a :bind of the caller, by upper-case name ("EMPRESA", "1")

@@ -4,16 +4,16 @@
 
 namespace hostdb::dialect {
 
-Translation translateSql(std::span<const Token> tokens, const RecordScope& records) {
+Translation translateSql(std::span<const Token> tokens, const RecordScope& records, SqlTarget target) {
     Translation tr;
-    detail::Emitter(tokens, records, tr).statement();
+    detail::Emitter(tokens, records, tr, target).statement();
     return tr;
 }
 
 Translation translateCall(const ServerObject& procedure, std::span<const Token> arguments,
-                          const RecordScope& records) {
+                          const RecordScope& records, SqlTarget target) {
     Translation tr;
-    detail::Emitter(arguments, records, tr).call(procedure);
+    detail::Emitter(arguments, records, tr, target).call(procedure);
     return tr;
 }
 

@@ -23,11 +23,12 @@ inline constexpr int kMaxNesting = 200;
 // `tokens`: the significant tokens of one SELECT, WITH, INSERT, UPDATE or
 // DELETE, without a trailing ';'. Throws db::DbError with the server's
 // message for anything outside the dialect.
-Translation translateSql(std::span<const Token> tokens, const RecordScope& records = {});
+Translation translateSql(std::span<const Token> tokens, const RecordScope& records = {},
+                         SqlTarget target = SqlTarget::Sqlite);
 
 // A call of a server procedure with the argument tokens between its
 // parentheses (empty without them): "SELECT <sqliteName>(args)".
 Translation translateCall(const ServerObject& procedure, std::span<const Token> arguments,
-                          const RecordScope& records = {});
+                          const RecordScope& records = {}, SqlTarget target = SqlTarget::Sqlite);
 
 }  // namespace hostdb::dialect

@@ -138,10 +138,45 @@ struct HostSession::Compiled {
     std::map<const dialect::Translation*, sql::StmtHandle> statements;
 };
 
-struct HostSession::LoopFrame {
-    std::string record;
-    const ResultSet* rows;
-    size_t row;
+// The statements of one block, run by the dialect's interpreter on this
+// session's prepared statements.
+class HostSession::BlockSteps final : public dialect::BlockTarget {
+public:
+    BlockSteps(HostSession& session, Compiled& compiled) : s_(session), c_(compiled) {}
+    dialect::Rows query(const dialect::Translation& sql, const db::BindList& binds,
+                        const std::vector<LoopFrame>& frames) override {
+        return s_.query(s_.prepared(c_, sql), sql, binds, frames);
+    }
+    std::int64_t execute(const dialect::Translation& sql, const db::BindList& binds,
+                         const std::vector<LoopFrame>& frames) override {
+        return s_.execute(s_.prepared(c_, sql), sql, binds, frames);
+    }
+    // Inside the client's explicit transaction a block's COMMIT commits
+    // nothing, and its ROLLBACK undoes the block's own work only.
+    void commitInBlock() override {
+        if (s_.explicitTransaction_)
+            return;
+        s_.control("COMMIT");
+        reopen();
+    }
+    void rollbackInBlock() override {
+        if (s_.explicitTransaction_) {
+            s_.control("ROLLBACK TO ORA_BLOCK");
+            return;
+        }
+        s_.control("ROLLBACK");
+        reopen();
+    }
+
+private:
+    void reopen() {
+        if (c_.command.writes)
+            s_.beginWrite();
+        else
+            s_.control("BEGIN");
+    }
+    HostSession& s_;
+    Compiled& c_;
 };
 
 // Marks the session's own work (opening, control statements) for the authorizer.
@@ -281,22 +316,10 @@ void HostSession::bind(sqlite3_stmt* stmt, const dialect::Translation& tr, const
         const auto& slot = tr.slots[k];
         const int index = static_cast<int>(k) + 1;
         switch (slot.kind) {
-        case dialect::SlotKind::Named: {
-            const db::Value* value = nullptr;
-            for (const auto& [name, v] : binds) {
-                const char* n = name.c_str();
-                if (*n == ':')
-                    ++n;
-                if (strcasecmp(n, slot.name.c_str()) == 0) {
-                    value = &v;
-                    break;
-                }
-            }
-            if (!value)
-                raise(ora::kNotAllBound);
-            bindValue(stmt, index, *value);
+        case dialect::SlotKind::Named:
+        case dialect::SlotKind::RecordField:
+            bindValue(stmt, index, dialect::slotValue(slot, binds, frames));
             break;
-        }
         case dialect::SlotKind::Sysdate:
             // The clock setting is read by the first SYSDATE of a call, not
             // for every statement: reading it takes locks of the server file.
@@ -309,22 +332,6 @@ void HostSession::bind(sqlite3_stmt* stmt, const dialect::Translation& tr, const
         case dialect::SlotKind::User:
             sqlite3_bind_text(stmt, index, state_.user.c_str(), -1, SQLITE_TRANSIENT);
             break;
-        case dialect::SlotKind::RecordField: {
-            const LoopFrame* frame = nullptr;
-            for (auto it = frames.rbegin(); it != frames.rend() && !frame; ++it)
-                if (it->record == slot.name)
-                    frame = &*it;
-            int column = -1;
-            for (size_t i = 0; frame && i < frame->rows->columns.size(); ++i)
-                if (strcasecmp(frame->rows->columns[i].name.c_str(), slot.field.c_str()) == 0) {
-                    column = static_cast<int>(i);
-                    break;
-                }
-            if (column < 0)
-                raise("ORA-06550: PLS-00302: component '" + slot.field + "' must be declared");
-            bindValue(stmt, index, frame->rows->rows[frame->row][column]);
-            break;
-        }
         }
     }
 }
@@ -397,7 +404,8 @@ std::int64_t HostSession::runBlock(Compiled& c, const db::BindList& binds) {
         control("BEGIN");
     try {
         std::vector<LoopFrame> frames;
-        const std::int64_t changed = runSteps(c, c.command.block, binds, frames, c.command.writes);
+        BlockSteps target(*this, c);
+        const std::int64_t changed = dialect::runSteps(target, c.command.block, binds, frames);
         control(own ? "COMMIT" : "RELEASE ORA_BLOCK");
         return changed;
     } catch (...) {
@@ -415,56 +423,6 @@ std::int64_t HostSession::runBlock(Compiled& c, const db::BindList& binds) {
         }
         throw;
     }
-}
-
-std::int64_t HostSession::runSteps(Compiled& c, const std::vector<dialect::BlockStep>& steps,
-                                   const db::BindList& binds, std::vector<LoopFrame>& frames, bool writes) {
-    using Kind = dialect::BlockStep::Kind;
-    const bool own = !explicitTransaction_;
-    std::int64_t changed = 0;
-    for (const auto& step : steps) {
-        switch (step.kind) {
-        case Kind::Statement: {
-            sqlite3_stmt* stmt = prepared(c, step.sql);
-            if (step.sql.kind == dialect::StatementKind::Query)
-                query(stmt, step.sql, binds, frames);
-            else
-                changed += execute(stmt, step.sql, binds, frames);
-            break;
-        }
-        case Kind::Commit:
-            if (own) {
-                control("COMMIT");
-                if (writes)
-                    beginWrite();
-                else
-                    control("BEGIN");
-            }
-            break;
-        case Kind::Rollback:
-            if (own) {
-                control("ROLLBACK");
-                if (writes)
-                    beginWrite();
-                else
-                    control("BEGIN");
-            } else {
-                control("ROLLBACK TO ORA_BLOCK");
-            }
-            break;
-        case Kind::Loop: {
-            const ResultSet rows = query(prepared(c, step.sql), step.sql, binds, frames);
-            frames.push_back({step.record, &rows, 0});
-            for (size_t r = 0; r < rows.rows.size(); ++r) {
-                frames.back().row = r;
-                changed += runSteps(c, step.body, binds, frames, writes);
-            }
-            frames.pop_back();
-            break;
-        }
-        }
-    }
-    return changed;
 }
 
 void HostSession::setRole(const dialect::SetRoleRequest& request) {

@@ -19,6 +19,7 @@
 // itself it lets an announced waiter go first (WriterTurn.h).
 #include "platform/db/Driver.h"
 #include "platform/hostdb/SessionState.h"
+#include "platform/hostdb/dialect/BlockRunner.h"
 #include "platform/hostdb/dialect/Command.h"
 #include "platform/hostdb/dialect/OracleFunctions.h"
 #include "platform/hostdb/engine/Sqlite.h"
@@ -52,10 +53,7 @@ public:
     void releaseSavepoint(const std::string& name) override;
 
     // Rows of a query, as the cursor and the FOR loops see them.
-    struct ResultSet {
-        std::vector<db::ColumnInfo> columns;
-        std::vector<std::vector<db::Value>> rows;
-    };
+    using ResultSet = dialect::Rows;
 
     // The authorizer's view of the session (a C callback reads it).
     bool internalWork() const { return internal_ > 0; }
@@ -64,7 +62,8 @@ public:
 
 private:
     struct Compiled;
-    struct LoopFrame;
+    class BlockSteps;
+    using LoopFrame = dialect::LoopFrame;
 
     // FunctionHost
     const SessionState& sessionState() const override { return state_; }
@@ -86,8 +85,6 @@ private:
     std::int64_t execute(sqlite3_stmt* stmt, const dialect::Translation& tr, const db::BindList& binds,
                          const std::vector<LoopFrame>& frames);
     std::int64_t runBlock(Compiled& c, const db::BindList& binds);
-    std::int64_t runSteps(Compiled& c, const std::vector<dialect::BlockStep>& steps, const db::BindList& binds,
-                          std::vector<LoopFrame>& frames, bool writes);
     void setRole(const dialect::SetRoleRequest& request);
     void control(const std::string& sql);
     // Begins a write transaction (BEGIN IMMEDIATE), taking the write lock in

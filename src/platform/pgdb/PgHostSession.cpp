@@ -1,0 +1,289 @@
+#include "platform/pgdb/PgHostSession.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/ServerErrors.h"
+
+#include <strings.h>
+
+namespace pgdb {
+
+namespace dialect = hostdb::dialect;
+
+namespace {
+
+constexpr size_t kMaxCachedStatements = 512;
+
+std::string param(const db::ParamList& params, const char* name) {
+    for (const auto& [n, v] : params)
+        if (strcasecmp(n.c_str(), name) == 0)
+            return v;
+    return {};
+}
+
+class RowsCursor final : public db::Cursor {
+public:
+    RowsCursor() = default;
+    explicit RowsCursor(dialect::Rows rows) : rows_(std::move(rows)) {}
+    const std::vector<db::ColumnInfo>& columns() const override { return rows_.columns; }
+    bool fetch(std::vector<db::Value>& row) override {
+        if (next_ >= rows_.rows.size())
+            return false;
+        row = std::move(rows_.rows[next_++]);
+        return true;
+    }
+
+private:
+    dialect::Rows rows_;
+    size_t next_ = 0;
+};
+
+// The server folds unquoted names to lower case; the host's server reports
+// them in upper case.
+std::string hostColumnName(const std::string& name) {
+    for (char c : name)
+        if (c >= 'A' && c <= 'Z')
+            return name;
+    std::string upper = name;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+}  // namespace
+
+class PgHostSession::BlockSteps final : public dialect::BlockTarget {
+public:
+    explicit BlockSteps(PgHostSession& s) : s_(s) {}
+    dialect::Rows query(const dialect::Translation& sql, const db::BindList& binds,
+                        const std::vector<dialect::LoopFrame>& frames) override {
+        return s_.query(sql, binds, frames);
+    }
+    std::int64_t execute(const dialect::Translation& sql, const db::BindList& binds,
+                         const std::vector<dialect::LoopFrame>& frames) override {
+        return s_.execute(sql, binds, frames);
+    }
+    void commitInBlock() override {
+        if (s_.explicitTransaction_)
+            return;
+        s_.pg_->run("COMMIT");
+        s_.pg_->run("BEGIN");
+    }
+    void rollbackInBlock() override {
+        if (s_.explicitTransaction_) {
+            s_.pg_->run("ROLLBACK TO SAVEPOINT ora_block");
+            return;
+        }
+        s_.pg_->run("ROLLBACK");
+        s_.pg_->run("BEGIN");
+    }
+
+private:
+    PgHostSession& s_;
+};
+
+PgHostSession::PgHostSession(const db::ParamList& params)
+    : pg_(std::make_unique<PgSession>(param(params, "Database"), param(params, "User_Name"),
+                                      param(params, "Password"))) {
+    // The dialect's helpers and date operators come before the server's own.
+    pg_->run("SET search_path = kaldo_sys, pg_catalog");
+}
+
+const dialect::Command& PgHostSession::parsed(const std::string& sql) {
+    if (auto it = cache_.find(sql); it != cache_.end())
+        return it->second;
+    dialect::Command command = dialect::parseCommand(sql, dialect::SqlTarget::Postgres);
+    if (cache_.size() >= kMaxCachedStatements)
+        cache_.clear();
+    return cache_.emplace(sql, std::move(command)).first->second;
+}
+
+std::vector<db::Value> PgHostSession::parameters(const dialect::Translation& sql, const db::BindList& binds,
+                                                 const std::vector<dialect::LoopFrame>& frames) const {
+    std::vector<db::Value> values;
+    values.reserve(sql.slots.size());
+    for (const dialect::BindSlot& slot : sql.slots) {
+        if (slot.kind != dialect::SlotKind::Named && slot.kind != dialect::SlotKind::RecordField)
+            throw db::DbError("ORA-00600: internal error code, arguments: [slot without a value]");
+        const db::Value& v = dialect::slotValue(slot, binds, frames);
+        // The host's server has no empty texts: '' is NULL.
+        values.push_back(v.kind() == db::ValueKind::Text && v.asText().empty() ? db::Value() : v);
+    }
+    return values;
+}
+
+dialect::Rows PgHostSession::query(const dialect::Translation& sql, const db::BindList& binds,
+                                   const std::vector<dialect::LoopFrame>& frames) {
+    PgResult r = pg_->run(sql.sql, parameters(sql, binds, frames));
+    dialect::Rows rows;
+    rows.columns = std::move(r.described);
+    for (auto& c : rows.columns)
+        c.name = hostColumnName(c.name);
+    rows.rows = std::move(r.rows);
+    return rows;
+}
+
+std::int64_t PgHostSession::execute(const dialect::Translation& sql, const db::BindList& binds,
+                                    const std::vector<dialect::LoopFrame>& frames) {
+    return pg_->run(sql.sql, parameters(sql, binds, frames)).rowsAffected;
+}
+
+std::int64_t PgHostSession::runBlock(const dialect::Command& command, const db::BindList& binds) {
+    const bool own = !explicitTransaction_;
+    pg_->run(own ? "BEGIN" : "SAVEPOINT ora_block");
+    try {
+        BlockSteps target(*this);
+        std::vector<dialect::LoopFrame> frames;
+        const std::int64_t changed = dialect::runSteps(target, command.block, binds, frames);
+        pg_->run(own ? "COMMIT" : "RELEASE SAVEPOINT ora_block");
+        return changed;
+    } catch (...) {
+        try {
+            if (own) {
+                pg_->run("ROLLBACK");
+            } else {
+                pg_->run("ROLLBACK TO SAVEPOINT ora_block");
+                pg_->run("RELEASE SAVEPOINT ora_block");
+            }
+        } catch (const std::exception&) {
+            // The block's own error is the one to report.
+        }
+        throw;
+    }
+}
+
+void PgHostSession::setRole(const dialect::SetRoleRequest& request) {
+    if (request.none) {
+        pg_->run("RESET ROLE");
+        return;
+    }
+    const PgResult check = pg_->run("SELECT kaldo_sys.check_role_password($1, $2)",
+                                    {db::Value::text(request.role),
+                                     request.password ? db::Value::text(*request.password) : db::Value()});
+    const bool accepted = !check.rows.empty() && !check.rows[0].empty() && !check.rows[0][0].isNull() &&
+                          (check.rows[0][0].asText() == "t" || check.rows[0][0].asText() == "true");
+    if (!accepted)
+        throw db::DbError("ORA-01979: missing or invalid password for role '" + request.role + "'");
+    // The role's name comes from the check above, which knows only ours.
+    pg_->run("SET ROLE kaldo_user");
+}
+
+std::unique_ptr<db::Cursor> PgHostSession::run(const std::string& sql, const db::BindList& binds,
+                                               std::int64_t* rowsAffected) {
+    if (rowsAffected)
+        *rowsAffected = 0;
+    std::unique_ptr<db::Cursor> cursor = std::make_unique<RowsCursor>();
+    std::int64_t changed = 0;
+    if (cache_.find(sql) == cache_.end()) {
+        dialect::Command command = dialect::parseCommand(sql, dialect::SqlTarget::Postgres);
+        if (command.kind == dialect::CommandKind::SetRole) {
+            // SET ROLE carries a password: it is never kept in the cache.
+            setRole(command.role);
+            return cursor;
+        }
+    }
+    const dialect::Command& command = parsed(sql);
+    switch (command.kind) {
+    case dialect::CommandKind::Sql:
+        if (command.sql.kind == dialect::StatementKind::Query) {
+            cursor = std::make_unique<RowsCursor>(query(command.sql, binds, {}));
+        } else if (explicitTransaction_) {
+            // A failing statement undoes only its own work.
+            pg_->run("SAVEPOINT ora_statement");
+            try {
+                changed = execute(command.sql, binds, {});
+            } catch (...) {
+                try {
+                    pg_->run("ROLLBACK TO SAVEPOINT ora_statement");
+                } catch (const std::exception&) {
+                    // The statement's own error is the one to report.
+                }
+                throw;
+            }
+            pg_->run("RELEASE SAVEPOINT ora_statement");
+        } else {
+            changed = execute(command.sql, binds, {});
+        }
+        break;
+    case dialect::CommandKind::Block:
+        changed = runBlock(command, binds);
+        break;
+    default:
+        // COMMIT and ROLLBACK: outside an explicit transaction every
+        // statement is committed already; inside one only commit() and
+        // rollback() end it.
+        break;
+    }
+    if (rowsAffected)
+        *rowsAffected = changed;
+    return cursor;
+}
+
+void PgHostSession::beginTransaction() {
+    if (explicitTransaction_)
+        throw db::DbError("ORA-01453: SET TRANSACTION must be first statement of transaction");
+    pg_->run("BEGIN");
+    explicitTransaction_ = true;
+}
+
+void PgHostSession::commit() {
+    if (!explicitTransaction_)
+        return;
+    explicitTransaction_ = false;
+    pg_->run("COMMIT");
+}
+
+void PgHostSession::rollback() {
+    if (!explicitTransaction_)
+        return;
+    explicitTransaction_ = false;
+    pg_->run("ROLLBACK");
+}
+
+namespace {
+
+// Savepoint names are identifiers of the client (Driver.h); anything else
+// is refused rather than sent.
+const std::string& checkedName(const std::string& name) {
+    bool ok = !name.empty() && !(name[0] >= '0' && name[0] <= '9');
+    for (char c : name)
+        ok = ok && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+    if (!ok)
+        throw db::DbError("Nome de savepoint inválido: " + name);
+    return name;
+}
+
+}  // namespace
+
+void PgHostSession::savepoint(const std::string& name) {
+    if (!explicitTransaction_)
+        throw db::DbError("Savepoint fora de uma transação");
+    pg_->run("SAVEPOINT " + checkedName(name));
+}
+
+void PgHostSession::rollbackToSavepoint(const std::string& name) {
+    pg_->run("ROLLBACK TO SAVEPOINT " + checkedName(name));
+}
+
+void PgHostSession::releaseSavepoint(const std::string& name) {
+    pg_->run("RELEASE SAVEPOINT " + checkedName(name));
+}
+
+bool isServerUri(const std::string& database) {
+    return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
+}
+
+namespace {
+
+class PgDriver final : public db::Driver {
+public:
+    std::unique_ptr<db::Session> connect(const db::ParamList& params) override {
+        return std::make_unique<PgHostSession>(params);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<db::Driver> makeDriver() { return std::make_shared<PgDriver>(); }
+
+}  // namespace pgdb

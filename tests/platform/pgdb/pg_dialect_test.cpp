@@ -1,0 +1,169 @@
+// The host's dialect on both of its targets: the same statements, sent to the
+// stand-in and to a PostgreSQL server holding the same owners, give the same
+// columns, values and errors.
+#include "platform/db/DbError.h"
+#include "platform/hostdb/Admin.h"
+#include "platform/hostdb/HostDriver.h"
+#include "platform/hostdb/Schema.h"
+#include "platform/pgdb/PgHostSession.h"
+#include "platform/pgdb/PgSchema.h"
+#include "platform/pgdb/PgSession.h"
+#include "support/PgCluster.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kUser = "ana";
+constexpr const char* kPassword = "Segredo-1";
+constexpr const char* kRolePassword = "ROLEPW2024";
+
+// One stand-in folder and one PostgreSQL server for the whole suite.
+struct Backends {
+    testsupport::TempDir dir;
+    testsupport::PgCluster cluster;
+    std::unique_ptr<db::Session> standIn, server;
+
+    Backends() {
+        const std::string folder = dir.file("server");
+        hostdb::createSchema(folder);
+        hostdb::Admin admin(folder);
+        admin.createUser(kUser, kPassword);
+        admin.setRolePassword("KALDO_USER", kRolePassword);
+        admin.grantRole(kUser, "KALDO_USER");
+        standIn = hostdb::makeDriver()->connect({{"Database", folder}, {"User_Name", kUser}, {"Password", kPassword}});
+        standIn->run(std::string("SET ROLE KALDO_USER IDENTIFIED BY ") + kRolePassword, {});
+
+        pgdb::PgSession pgAdmin(cluster.uri(), testsupport::PgCluster::kAdmin, cluster.adminPassword());
+        pgdb::installSchema(pgAdmin);
+        pgAdmin.run("CREATE SEQUENCE IF NOT EXISTS kaldo_ven.sq_item_preco");
+        server = pgdb::makeDriver()->connect({{"Database", cluster.uri()},
+                                              {"User_Name", testsupport::PgCluster::kAdmin},
+                                              {"Password", cluster.adminPassword()}});
+    }
+};
+
+Backends* backends = nullptr;
+
+// What a statement gave: its columns and rows as text, or its error.
+std::string outcome(db::Session& s, const std::string& sql, const db::BindList& binds) {
+    std::ostringstream out;
+    try {
+        std::int64_t changed = 0;
+        auto cursor = s.run(sql, binds, &changed);
+        for (const auto& c : cursor->columns())
+            out << c.name << ' ';
+        out << "| ";
+        std::vector<db::Value> row;
+        while (cursor->fetch(row)) {
+            for (const auto& v : row) {
+                switch (v.kind()) {
+                case db::ValueKind::Null: out << "NULL"; break;
+                case db::ValueKind::Integer:
+                case db::ValueKind::Double: {
+                    char buffer[64];
+                    std::snprintf(buffer, sizeof buffer, "%.4f", v.asDouble());
+                    out << buffer;
+                    break;
+                }
+                case db::ValueKind::DateTime: {
+                    char buffer[64];
+                    std::snprintf(buffer, sizeof buffer, "D%.5f", v.asDateTime());
+                    out << buffer;
+                    break;
+                }
+                default: out << '\'' << v.asText() << '\''; break;
+                }
+                out << ' ';
+            }
+            out << "; ";
+        }
+        out << "changed " << changed;
+    } catch (const db::DbError& e) {
+        out << "error " << e.what();
+    }
+    return out.str();
+}
+
+struct Case {
+    const char* name;
+    const char* sql;
+    db::BindList binds;
+};
+
+class SameOnBoth : public ::testing::TestWithParam<Case> {
+public:
+    static void SetUpTestSuite() { backends = new Backends; }
+    static void TearDownTestSuite() {
+        delete backends;
+        backends = nullptr;
+    }
+};
+
+TEST_P(SameOnBoth, ColumnsValuesAndErrors) {
+    const Case& c = GetParam();
+    const std::string standIn = outcome(*backends->standIn, c.sql, c.binds);
+    const std::string server = outcome(*backends->server, c.sql, c.binds);
+    EXPECT_EQ(server, standIn) << c.sql;
+    EXPECT_EQ(standIn.find("error ORA-00600"), std::string::npos) << standIn;
+}
+
+db::Value num(double v) { return db::Value::number(v); }
+db::Value txt(const char* v) { return db::Value::text(v); }
+
+// In order: the later cases read what the earlier ones wrote.
+const Case kCases[] = {
+    {"functions", "SELECT NVL(NULL, 5) A, DECODE(1, 1, 'um', 'outro') B, DECODE(NULL, NULL, 'nulo') C, "
+                  "TRUNC(12.345, 2) D, ROUND(2.5) E, ROUND(-2.5) F, 7 / 2 G, MOD(7, 0) H FROM DUAL", {}},
+    {"texts", "SELECT 'a' || NULL || 'b' A, SUBSTR('abcdef', -3, 2) B, SUBSTR('abc', 5) C, INSTR('banana', 'an', 1, 2) D, "
+              "LPAD('7', 3, '0') E, TRIM('  x  ') F, TRIM('   ') G, REPLACE('abcabc', 'b') H FROM DUAL", {}},
+    {"dates", "SELECT TO_DATE('15/03/2024 13:45:10', 'DD/MM/YYYY HH24:MI:SS') A, "
+              "TRUNC(TO_DATE('15/03/2024 13:45:10', 'DD/MM/YYYY HH24:MI:SS')) B, "
+              "TO_DATE('15/03/2024', 'DD/MM/YYYY') + 1.5 C, "
+              "TO_DATE('15/03/2024', 'DD/MM/YYYY') - TO_DATE('01/03/2024', 'DD/MM/YYYY') D, "
+              "TRUNC(TO_DATE('15/03/2024', 'DD/MM/YYYY'), 'MM') E, ADD_MONTHS(TO_DATE('29/02/2024', 'DD/MM/YYYY'), 1) F, "
+              "LAST_DAY(TO_DATE('10/02/2023', 'DD/MM/YYYY')) G, "
+              "TO_CHAR(TO_DATE('05/01/2024', 'DD/MM/YYYY'), 'DD/MM/YYYY') H FROM DUAL", {}},
+    {"binds", "SELECT :A + 1 X, :B Y, NVL(:C, 'vazio') Z FROM DUAL", {{"A", num(1.25)}, {"B", txt("texto")}, {"C", txt("")}}},
+    {"insert", "INSERT INTO KALDO_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, CODIGO_EMPRESA, NUMERO_TABELA, DESCRICAO) "
+               "VALUES (:K, 1, :N, :D)", {{"K", num(1)}, {"N", num(10)}, {"D", txt("Tabela Base")}}},
+    {"insert child", "INSERT INTO KALDO_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, CODIGO_EMPRESA, NUMERO_TABELA, "
+                     "DESCRICAO, SEQUENCIAL_TABELA_BASE) VALUES (2, 1, 20, 'Filha', 1)", {}},
+    {"block with a loop",
+     "BEGIN FOR r IN (SELECT SEQUENCIAL_TABELA_PRECO T FROM KALDO_VEN.TABELA_PRECO ORDER BY 1) LOOP "
+     "INSERT INTO KALDO_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO) "
+     "VALUES (r.T * 100 + 1, r.T, 7, 10.123456 * r.T); END LOOP; COMMIT; END;", {}},
+    {"read back", "SELECT I.SEQUENCIAL_ITEM_PRECO, I.PRECO, T.DESCRICAO FROM KALDO_VEN.ITEM_PRECO I, KALDO_VEN.TABELA_PRECO T "
+                  "WHERE T.SEQUENCIAL_TABELA_PRECO = I.SEQUENCIAL_TABELA_PRECO ORDER BY 1", {}},
+    {"outer join", "SELECT T.NUMERO_TABELA, B.NUMERO_TABELA BASE FROM KALDO_VEN.TABELA_PRECO T, KALDO_VEN.TABELA_PRECO B "
+                   "WHERE B.SEQUENCIAL_TABELA_PRECO(+) = T.SEQUENCIAL_TABELA_BASE ORDER BY T.NUMERO_TABELA", {}},
+    {"rownum", "SELECT DESCRICAO FROM KALDO_VEN.TABELA_PRECO WHERE ROWNUM <= 1 AND NUMERO_TABELA = 20", {}},
+    {"derived table", "SELECT COUNT(*) N FROM (SELECT NUMERO_TABELA FROM KALDO_VEN.TABELA_PRECO) WHERE NUMERO_TABELA > 0", {}},
+    {"set operator", "SELECT NUMERO_TABELA FROM KALDO_VEN.TABELA_PRECO MINUS SELECT 10 FROM DUAL", {}},
+    {"update", "UPDATE KALDO_VEN.ITEM_PRECO SET PRECO = PRECO * 2 WHERE SEQUENCIAL_TABELA_PRECO = :T", {{"T", num(2)}}},
+    {"failing block leaves nothing",
+     "BEGIN UPDATE KALDO_VEN.ITEM_PRECO SET PRECO = 0; INSERT INTO KALDO_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO) "
+     "VALUES (101); END;", {}},
+    {"after the failing block", "SELECT SUM(PRECO) FROM KALDO_VEN.ITEM_PRECO", {}},
+    {"division by zero", "SELECT 1 / 0 FROM DUAL", {}},
+    {"two rows for one", "SELECT (SELECT NUMERO_TABELA FROM KALDO_VEN.TABELA_PRECO) FROM DUAL", {}},
+    {"no number", "SELECT TO_NUMBER('x1') FROM DUAL", {}},
+    {"text compared with a number column", "SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO WHERE NUMERO_TABELA = '10'", {}},
+    {"no table", "SELECT * FROM KALDO_VEN.NAO_EXISTE", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Statements, SameOnBoth, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+}  // namespace
