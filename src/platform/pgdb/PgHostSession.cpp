@@ -185,13 +185,13 @@ std::unique_ptr<db::Cursor> PgHostSession::run(const std::string& sql, const db:
     const dialect::Command& command = parsed(sql);
     switch (command.kind) {
     case dialect::CommandKind::Sql:
-        if (command.sql.kind == dialect::StatementKind::Query) {
-            cursor = std::make_unique<RowsCursor>(query(command.sql, binds, {}));
-        } else if (explicitTransaction_) {
-            // A failing statement undoes only its own work.
+        if (explicitTransaction_ && savepoints_.empty()) {
+            // The server gives up the whole transaction on a failure: a
+            // statement that may fail outside the client's savepoints gets
+            // one of its own, so that only its work is undone.
             pg_->run("SAVEPOINT ora_statement");
             try {
-                changed = execute(command.sql, binds, {});
+                cursor = runStatement(command.sql, binds, changed);
             } catch (...) {
                 try {
                     pg_->run("ROLLBACK TO SAVEPOINT ora_statement");
@@ -202,7 +202,7 @@ std::unique_ptr<db::Cursor> PgHostSession::run(const std::string& sql, const db:
             }
             pg_->run("RELEASE SAVEPOINT ora_statement");
         } else {
-            changed = execute(command.sql, binds, {});
+            cursor = runStatement(command.sql, binds, changed);
         }
         break;
     case dialect::CommandKind::Block:
@@ -219,6 +219,14 @@ std::unique_ptr<db::Cursor> PgHostSession::run(const std::string& sql, const db:
     return cursor;
 }
 
+std::unique_ptr<db::Cursor> PgHostSession::runStatement(const dialect::Translation& sql, const db::BindList& binds,
+                                                        std::int64_t& changed) {
+    if (sql.kind == dialect::StatementKind::Query)
+        return std::make_unique<RowsCursor>(query(sql, binds, {}));
+    changed = execute(sql, binds, {});
+    return std::make_unique<RowsCursor>();
+}
+
 void PgHostSession::beginTransaction() {
     if (explicitTransaction_)
         throw db::DbError("ORA-01453: SET TRANSACTION must be first statement of transaction");
@@ -230,6 +238,7 @@ void PgHostSession::commit() {
     if (!explicitTransaction_)
         return;
     explicitTransaction_ = false;
+    savepoints_.clear();
     pg_->run("COMMIT");
 }
 
@@ -237,6 +246,7 @@ void PgHostSession::rollback() {
     if (!explicitTransaction_)
         return;
     explicitTransaction_ = false;
+    savepoints_.clear();
     pg_->run("ROLLBACK");
 }
 
@@ -259,14 +269,33 @@ void PgHostSession::savepoint(const std::string& name) {
     if (!explicitTransaction_)
         throw db::DbError("Savepoint fora de uma transação");
     pg_->run("SAVEPOINT " + checkedName(name));
+    savepoints_.push_back(name);
 }
 
 void PgHostSession::rollbackToSavepoint(const std::string& name) {
-    pg_->run("ROLLBACK TO SAVEPOINT " + checkedName(name));
+    try {
+        pg_->run("ROLLBACK TO SAVEPOINT " + checkedName(name));
+    } catch (const db::DbError&) {
+        // The transaction is gone: nothing of it is left.
+        rollback();
+        throw db::DbError("ORA-01086: savepoint '" + name + "' never established in this session or is invalid");
+    }
+    // The savepoints set after it are gone; it stays.
+    for (auto it = savepoints_.rbegin(); it != savepoints_.rend(); ++it)
+        if (*it == name) {
+            savepoints_.erase(it.base(), savepoints_.end());
+            break;
+        }
 }
 
 void PgHostSession::releaseSavepoint(const std::string& name) {
     pg_->run("RELEASE SAVEPOINT " + checkedName(name));
+    // Releasing a savepoint releases those set after it too.
+    for (auto it = savepoints_.rbegin(); it != savepoints_.rend(); ++it)
+        if (*it == name) {
+            savepoints_.erase(std::next(it).base(), savepoints_.end());
+            break;
+        }
 }
 
 bool isServerUri(const std::string& database) {

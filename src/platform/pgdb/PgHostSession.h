@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pgdb {
 
@@ -44,12 +45,15 @@ private:
                          const std::vector<hostdb::dialect::LoopFrame>& frames);
     std::vector<db::Value> parameters(const hostdb::dialect::Translation& sql, const db::BindList& binds,
                                       const std::vector<hostdb::dialect::LoopFrame>& frames) const;
+    std::unique_ptr<db::Cursor> runStatement(const hostdb::dialect::Translation& sql, const db::BindList& binds,
+                                             std::int64_t& changed);
     std::int64_t runBlock(const hostdb::dialect::Command& command, const db::BindList& binds);
     void setRole(const hostdb::dialect::SetRoleRequest& request);
     const hostdb::dialect::Command& parsed(const std::string& sql);
 
     std::unique_ptr<PgSession> pg_;
     bool explicitTransaction_ = false;
+    std::vector<std::string> savepoints_;   // the client's, oldest first
     std::map<std::string, hostdb::dialect::Command> cache_;
 };
 

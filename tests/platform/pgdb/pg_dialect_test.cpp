@@ -48,7 +48,11 @@ struct Backends {
     }
 };
 
-Backends* backends = nullptr;
+// Made on first use, stopped when the test program ends.
+Backends& both() {
+    static Backends b;
+    return b;
+}
 
 // What a statement gave: its columns and rows as text, or its error.
 std::string outcome(db::Session& s, const std::string& sql, const db::BindList& binds) {
@@ -96,19 +100,12 @@ struct Case {
     db::BindList binds;
 };
 
-class SameOnBoth : public ::testing::TestWithParam<Case> {
-public:
-    static void SetUpTestSuite() { backends = new Backends; }
-    static void TearDownTestSuite() {
-        delete backends;
-        backends = nullptr;
-    }
-};
+class SameOnBoth : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SameOnBoth, ColumnsValuesAndErrors) {
     const Case& c = GetParam();
-    const std::string standIn = outcome(*backends->standIn, c.sql, c.binds);
-    const std::string server = outcome(*backends->server, c.sql, c.binds);
+    const std::string standIn = outcome(*both().standIn, c.sql, c.binds);
+    const std::string server = outcome(*both().server, c.sql, c.binds);
     EXPECT_EQ(server, standIn) << c.sql;
     EXPECT_EQ(standIn.find("error ORA-00600"), std::string::npos) << standIn;
 }
@@ -156,6 +153,28 @@ const Case kCases[] = {
     {"text compared with a number column", "SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO WHERE NUMERO_TABELA = '10'", {}},
     {"no table", "SELECT * FROM KALDO_VEN.NAO_EXISTE", {}},
 };
+
+// Inside the client's transaction a failing statement undoes only its own
+// work, on the server too (which would otherwise give up the transaction).
+TEST(BothBackends, AFailureInsideATransactionUndoesOnlyItsOwnWork) {
+    for (db::Session* s : {both().standIn.get(), both().server.get()}) {
+        s->beginTransaction();
+        s->run("INSERT INTO KALDO_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (900, 'A', 'antes')", {});
+        EXPECT_NE(outcome(*s, "SELECT 1 / 0 FROM DUAL", {}).find("ORA-01476"), std::string::npos);
+        s->savepoint("unidade");
+        EXPECT_NE(outcome(*s, "INSERT INTO KALDO_VEN.LINHA (SEQUENCIAL_LINHA) VALUES (901)", {}).find("ORA-01400"),
+                  std::string::npos);
+        s->rollbackToSavepoint("unidade");
+        s->run("INSERT INTO KALDO_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (902, 'B', 'depois')", {});
+        s->releaseSavepoint("unidade");
+        s->commit();
+    }
+    const char* read = "SELECT SEQUENCIAL_LINHA, DESCRICAO FROM KALDO_VEN.LINHA WHERE SEQUENCIAL_LINHA >= 900 ORDER BY 1";
+    const std::string standIn = outcome(*both().standIn, read, {});
+    EXPECT_EQ(outcome(*both().server, read, {}), standIn);
+    EXPECT_NE(standIn.find("'antes'"), std::string::npos) << standIn;
+    EXPECT_NE(standIn.find("'depois'"), std::string::npos) << standIn;
+}
 
 INSTANTIATE_TEST_SUITE_P(Statements, SameOnBoth, ::testing::ValuesIn(kCases),
                          [](const auto& info) {
