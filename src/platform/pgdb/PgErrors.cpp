@@ -30,13 +30,22 @@ constexpr Mapping kMappings[] = {
 }  // namespace
 
 std::string serverMessage(const std::string& sqlState, const std::string& pgMessage) {
-    for (const Mapping& m : kMappings)
-        if (m.sqlState == sqlState)
-            return m.message;
-    // The first line of the server's text; libpq ends it with a line feed.
+    // The first line of the server's text (libpq ends it with a line feed),
+    // without the severity libpq puts before it ("ERROR:  ").
     std::string text = pgMessage;
     if (const size_t end = text.find('\n'); end != std::string::npos)
         text.erase(end);
+    for (const char* severity : {"ERROR:  ", "FATAL:  ", "PANIC:  "})
+        if (text.rfind(severity, 0) == 0) {
+            text.erase(0, std::string_view(severity).size());
+            break;
+        }
+    // Raised by our own server functions in the host's words: kept as it is.
+    if (text.rfind("ORA-", 0) == 0)
+        return text;
+    for (const Mapping& m : kMappings)
+        if (m.sqlState == sqlState)
+            return m.message;
     return text.empty() ? "PostgreSQL: SQLSTATE " + sqlState : text;
 }
 

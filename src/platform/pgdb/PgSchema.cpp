@@ -4,6 +4,7 @@
 #include "platform/hostdb/dialect/Tokenizer.h"
 #include "platform/hostdb/schema/OwnerSchemas.h"
 #include "platform/pgdb/PgOracleFunctions.h"
+#include "platform/pgdb/PgServerObjects.h"
 #include "platform/pgdb/PgSession.h"
 
 #include <string_view>
@@ -94,6 +95,7 @@ void installSchema(PgSession& admin) {
                       " TO kaldo_user");
         }
         installOracleFunctions(admin);
+        installServerObjects(admin);
         admin.run("COMMIT");
     } catch (...) {
         admin.run("ROLLBACK");

@@ -109,6 +109,11 @@ TEST_F(PgSessionTest, FailuresReachTheModuleInTheServerWordsItReliesOn) {
         {"not_a_number", "SELECT 'abc'::numeric", "ORA-01722: invalid number"},
         {"unique", "INSERT INTO precos VALUES (1, 1, 'dup')", "ORA-00001: unique constraint violated"},
         {"no_privilege", "DELETE FROM precos", "ORA-01031: insufficient privileges"},
+        // Raised in the host's words by a server function: kept whatever its SQLSTATE.
+        {"raised_in_host_words",
+         "DO $$ BEGIN RAISE EXCEPTION USING MESSAGE = 'ORA-20001: preço fora da faixa', ERRCODE = '22012'; END $$",
+         "ORA-20001: preço fora da faixa"},
+        {"without_counterpart", "SELECT nao_existe()", "function nao_existe() does not exist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
