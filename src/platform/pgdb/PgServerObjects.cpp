@@ -31,6 +31,16 @@ struct FunctionDef {
     const char* body;
 };
 
+// The movements of the ledger's warehouse, period and companies (after a
+// first condition on the grouping).
+#define PG_LEDGER_WHERE                                                                                \
+    " AND m.codigo_almoxarifado = kaldo_sys.ora_number(p_almoxarifado)"                                \
+    " AND m.data_movimento >= date_trunc('day', p_data_inicial)"                                       \
+    " AND m.data_movimento < date_trunc('day', p_data_final) + interval '1 day'"                       \
+    " AND (coalesce(kaldo_sys.ora_number(p_empresa), 0) = 0 OR m.codigo_empresa = p_empresa)"          \
+    " AND m.codigo_empresa IN (SELECT u.codigo_empresa FROM kaldo.empresas_permitidas_usuario u"      \
+    " WHERE u.usuario = upper(p_usuario))"
+
 // Arguments are numbers as the host's NUMBER holds them: what lies beyond
 // its range is its overflow error. Dates compared "up to that day" count the
 // whole day whatever its time: the stored date comes before the next day.
@@ -160,12 +170,7 @@ constexpr FunctionDef kFunctions[] = {
      " sum(CASE m.tipo_movimento WHEN 'S' THEN m.valor ELSE 0 END) AS valor_saida"
      " FROM kaldo_mat.movimento_estoque m"
      " WHERE coalesce(kaldo_sys.ora_number(p_agrupa_material), 0) = 1"
-     " AND m.codigo_almoxarifado = kaldo_sys.ora_number(p_almoxarifado)"
-     " AND m.data_movimento >= date_trunc('day', p_data_inicial)"
-     " AND m.data_movimento < date_trunc('day', p_data_final) + interval '1 day'"
-     " AND (coalesce(kaldo_sys.ora_number(p_empresa), 0) = 0 OR m.codigo_empresa = p_empresa)"
-     " AND m.codigo_empresa IN (SELECT u.codigo_empresa FROM kaldo.empresas_permitidas_usuario u"
-     " WHERE u.usuario = upper(p_usuario))"
+     PG_LEDGER_WHERE
      " GROUP BY m.codigo_material"
      " UNION ALL "
      "SELECT m.codigo_almoxarifado, m.codigo_material, m.sequencial_movimento, m.data_movimento,"
@@ -178,14 +183,11 @@ constexpr FunctionDef kFunctions[] = {
      " CASE m.tipo_movimento WHEN 'S' THEN m.valor ELSE 0 END"
      " FROM kaldo_mat.movimento_estoque m"
      " WHERE coalesce(kaldo_sys.ora_number(p_agrupa_material), 0) <> 1"
-     " AND m.codigo_almoxarifado = kaldo_sys.ora_number(p_almoxarifado)"
-     " AND m.data_movimento >= date_trunc('day', p_data_inicial)"
-     " AND m.data_movimento < date_trunc('day', p_data_final) + interval '1 day'"
-     " AND (coalesce(kaldo_sys.ora_number(p_empresa), 0) = 0 OR m.codigo_empresa = p_empresa)"
-     " AND m.codigo_empresa IN (SELECT u.codigo_empresa FROM kaldo.empresas_permitidas_usuario u"
-     " WHERE u.usuario = upper(p_usuario))"
+     PG_LEDGER_WHERE
      ") l ORDER BY l.codigo_material, l.data_movimento, l.sequencial_movimento"},
 };
+
+#undef PG_LEDGER_WHERE
 
 // The name in kaldo_sys, without the schema.
 std::string functionName(const FunctionDef& def) {
