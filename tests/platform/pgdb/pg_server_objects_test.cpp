@@ -52,7 +52,8 @@ const std::vector<FixtureTable>& fixture() {
     static const std::vector<FixtureTable> tables = {
         {"KALDO_MAT.MATERIAL", "CODIGO_MATERIAL, DESCRICAO",
          {{N(100), T("Picanha Bovina")}, {N(200), T("Queijo Mussarela")}, {N(300), T("Óleo de Soja")}}},
-        {"KALDO_MAT.SALDO_ESTOQUE", "CODIGO_EMPRESA, CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, DATA_SALDO, PESO, QUANTIDADE",
+        {"KALDO_MAT.SALDO_ESTOQUE",
+         "CODIGO_EMPRESA, CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, DATA_SALDO, PESO, QUANTIDADE",
          {{N(1), N(1), N(100), Dt(D - 10), N(50), N(5)},
           {N(1), N(1), N(100), Dt(D + 0.75), N(80), N(8)},
           {N(1), N(1), N(100), Dt(D + 1), N(999), N(99)},
@@ -150,8 +151,14 @@ std::string render(const Result& r) {
             switch (v.kind()) {
             case db::ValueKind::Null: out += "NULL"; break;
             case db::ValueKind::Text: out += v.asText(); break;
-            case db::ValueKind::DateTime: std::snprintf(buffer, sizeof buffer, "%.10g", v.asDateTime()); out += buffer; break;
-            default: std::snprintf(buffer, sizeof buffer, "%.10g", v.asDouble()); out += buffer; break;
+            case db::ValueKind::DateTime:
+                std::snprintf(buffer, sizeof buffer, "%.10g", v.asDateTime());
+                out += buffer;
+                break;
+            default:
+                std::snprintf(buffer, sizeof buffer, "%.10g", v.asDouble());
+                out += buffer;
+                break;
             }
         }
     }
