@@ -235,10 +235,11 @@ public:
 
         pg = pgSession(true);
         standIn = standInSession(true);
+        viaDialect = dialectSession();
         for (const FixtureTable& t : fixture()) {
             const Call binds = bindLists(t.rows.front().size());
             for (const Values& row : t.rows) {
-                runStandIn(*standIn,
+                runModule(*standIn,
                            std::string("INSERT INTO ") + t.table + " (" + t.columns + ") VALUES (" + binds.oracle + ")",
                            row);
                 admin_->run(std::string("INSERT INTO ") + lower(t.table) + " (" + lower(t.columns) + ") VALUES (" +
@@ -263,11 +264,25 @@ public:
         c->setParam("Password", kPassword);
         c->open();
         if (withRole)
-            runStandIn(*c, std::string("SET ROLE KALDO_USER IDENTIFIED BY ") + kRolePassword, {});
+            runModule(*c, std::string("SET ROLE KALDO_USER IDENTIFIED BY ") + kRolePassword, {});
         return c;
     }
 
-    static Result runStandIn(db::Connection& c, const std::string& sql, const Values& binds) {
+    // The module's own way to PostgreSQL: the host's dialect translated by
+    // the server's driver. As the administrator: the role's password check
+    // is not this suite's concern.
+    std::unique_ptr<db::Connection> dialectSession() const {
+        auto c = std::make_unique<db::Connection>();
+        c->setParam("Database", cluster_.uri());
+        c->setParam("User_Name", testsupport::PgCluster::kAdmin);
+        c->setParam("Password", cluster_.adminPassword());
+        c->open();
+        return c;
+    }
+
+    // A statement in the host's dialect through the data-access layer, on
+    // either backend.
+    static Result runModule(db::Connection& c, const std::string& sql, const Values& binds) {
         db::Statement q(c);
         q.setText(sql);
         for (size_t i = 0; i < binds.size(); ++i)
@@ -287,6 +302,7 @@ public:
 
     std::unique_ptr<pgdb::PgSession> pg;
     std::unique_ptr<db::Connection> standIn;
+    std::unique_ptr<db::Connection> viaDialect;
 };
 
 Result runPg(pgdb::PgSession& s, const std::string& sql, const Values& binds) {
@@ -294,10 +310,11 @@ Result runPg(pgdb::PgSession& s, const std::string& sql, const Values& binds) {
     return {r.columns, r.rows};
 }
 
-// The message of the failure of a call, or "" when it succeeds.
-std::string standInError(db::Connection& c, const std::string& sql, const Values& binds) {
+// The message of the failure of a call in the host's dialect, or "" when it
+// succeeds.
+std::string moduleError(db::Connection& c, const std::string& sql, const Values& binds) {
     try {
-        Servers::runStandIn(c, sql, binds);
+        Servers::runModule(c, sql, binds);
     } catch (const std::exception& e) {
         return e.what();
     }
@@ -391,10 +408,13 @@ TEST_F(PgServerObjects, EveryCallGivesWhatTheStandInGives) {
     for (const CallCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Call call = plainCall(c.object, c.arguments.size());
-        const Result standIn = Servers::runStandIn(*servers_->standIn, call.oracle, c.arguments);
+        const Result standIn = Servers::runModule(*servers_->standIn, call.oracle, c.arguments);
         const Result pg = runPg(*servers_->pg, call.pg, c.arguments);
         EXPECT_EQ(render(standIn), c.expected);
         EXPECT_EQ(render(pg), render(standIn));
+        const Result viaDialect = Servers::runModule(*servers_->viaDialect, call.oracle, c.arguments);
+        EXPECT_EQ(render(viaDialect), render(standIn)) << "through the dialect";
+        EXPECT_EQ(viaDialect.columns, standIn.columns) << "through the dialect";
         // A table function's columns: the stand-in's names in its order.
         std::vector<std::string> pgColumns;
         for (const std::string& column : pg.columns)
@@ -454,9 +474,11 @@ TEST_F(PgServerObjects, CorrelatedCallsGiveWhatTheStandInGives) {
     };
     for (const StatementCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result standIn = Servers::runStandIn(*servers_->standIn, c.oracle, c.binds);
+        const Result standIn = Servers::runModule(*servers_->standIn, c.oracle, c.binds);
         EXPECT_EQ(render(standIn), c.expected);
         EXPECT_EQ(render(runPg(*servers_->pg, c.pg, c.binds)), render(standIn));
+        EXPECT_EQ(render(Servers::runModule(*servers_->viaDialect, c.oracle, c.binds)), render(standIn))
+            << "through the dialect";
     }
 }
 
@@ -485,7 +507,8 @@ TEST_F(PgServerObjects, TheSessionsCompanyIsTheStandInsCompany) {
     const char* const set = "KALDO.PKG_KALDO.SET_EMPRESA";
     const Call get{"SELECT KALDO.PKG_KALDO.Get_Empresa EMPRESA FROM DUAL",
                    "SELECT kaldo_sys.kaldo__pkg_kaldo__get_empresa() AS empresa"};
-    const auto company = [&](db::Connection& s) { return render(Servers::runStandIn(s, get.oracle, {})); };
+    auto viaDialect = servers_->dialectSession();
+    const auto company = [&](db::Connection& s) { return render(Servers::runModule(s, get.oracle, {})); };
     const auto pgCompany = [&](pgdb::PgSession& s) { return render(runPg(s, get.pg, {})); };
     EXPECT_EQ(company(*standIn), "0");
     EXPECT_EQ(pgCompany(*pg), "0");
@@ -495,16 +518,18 @@ TEST_F(PgServerObjects, TheSessionsCompanyIsTheStandInsCompany) {
     } steps[] = {{N(3), "3"}, {N(3.6), "4"}, {N(-2.5), "-3"}, {Null, "0"}, {N(7), "7"}};
     for (const auto& step : steps) {
         SCOPED_TRACE(render({{}, {{step.set}}}));
-        Servers::runStandIn(*standIn, plainCall(set, 1).oracle, {step.set});
+        Servers::runModule(*standIn, plainCall(set, 1).oracle, {step.set});
         runPg(*pg, plainCall(set, 1).pg, {step.set});
+        Servers::runModule(*viaDialect, plainCall(set, 1).oracle, {step.set});
         EXPECT_EQ(company(*standIn), step.reads);
         EXPECT_EQ(pgCompany(*pg), company(*standIn));
+        EXPECT_EQ(company(*viaDialect), company(*standIn)) << "through the dialect";
     }
     auto other = servers_->pgSession(true);
     EXPECT_EQ(pgCompany(*other), "0") << "another session keeps its own company";
 
     EXPECT_EQ(render(runPg(*pg, "SELECT current_setting('kaldo.nls_set', true)", {})), "NULL");
-    Servers::runStandIn(*standIn, plainCall("KALDO.SET_NLS_PARAMETERS", 0).oracle, {});
+    Servers::runModule(*standIn, plainCall("KALDO.SET_NLS_PARAMETERS", 0).oracle, {});
     runPg(*pg, plainCall("KALDO.SET_NLS_PARAMETERS", 0).pg, {});
     EXPECT_EQ(render(runPg(*pg, "SELECT current_setting('kaldo.nls_set', true)", {})), "on");
 }
@@ -538,7 +563,7 @@ TEST_F(PgServerObjects, WithoutTheRoleEveryObjectIsRefusedAsOnTheStandIn) {
         SCOPED_TRACE(object.oracleName);
         const Values arguments = argumentsOf(object);
         const Call call = plainCall(object.oracleName, arguments.size());
-        EXPECT_EQ(standInError(*standIn, call.oracle, arguments), "ORA-01031: insufficient privileges");
+        EXPECT_EQ(moduleError(*standIn, call.oracle, arguments), "ORA-01031: insufficient privileges");
         EXPECT_EQ(pgError(*pg, call.pg, arguments), "ORA-01031: insufficient privileges");
     }
 }
@@ -555,9 +580,10 @@ TEST_F(PgServerObjects, ANumberBeyondTheHostsRangeIsItsOverflowError) {
             Values huge = arguments;
             huge[i] = N(1e130);
             const Call call = plainCall(object.oracleName, huge.size());
-            const std::string standIn = standInError(*servers_->standIn, call.oracle, huge);
+            const std::string standIn = moduleError(*servers_->standIn, call.oracle, huge);
             EXPECT_EQ(standIn, "ORA-01426: numeric overflow");
             EXPECT_EQ(pgError(*servers_->pg, call.pg, huge), standIn);
+            EXPECT_EQ(moduleError(*servers_->viaDialect, call.oracle, huge), standIn) << "through the dialect";
         }
     }
 }
