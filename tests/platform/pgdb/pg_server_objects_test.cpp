@@ -249,6 +249,8 @@ public:
         }
     }
 
+    void administer(const std::string& sql) { admin_->run(sql); }
+
     std::unique_ptr<pgdb::PgSession> pgSession(bool withRole) const {
         auto s = std::make_unique<pgdb::PgSession>(cluster_.uri(), kUser, kPassword);
         if (withRole)
@@ -557,6 +559,9 @@ Values argumentsOf(const hostdb::ServerObject& object) {
 }
 
 TEST_F(PgServerObjects, WithoutTheRoleEveryObjectIsRefusedAsOnTheStandIn) {
+    // Even where every role may look into kaldo_sys (the role password check
+    // is called before the role is set), the objects stay the role's own.
+    servers_->administer("GRANT USAGE ON SCHEMA kaldo_sys TO PUBLIC");
     auto standIn = servers_->standInSession(false);
     auto pg = servers_->pgSession(false);
     for (const hostdb::ServerObject& object : hostdb::serverObjects()) {
