@@ -507,6 +507,13 @@ TEST_F(PgServerObjects, TheSessionsCompanyIsTheStandInsCompany) {
     auto standIn = servers_->standInSession(true);
     auto pg = servers_->pgSession(true);
     const char* const set = "KALDO.PKG_KALDO.SET_EMPRESA";
+    // The module's own statements for the company of the connection.
+    const auto setCompany = [](db::Connection& c, const Value& company) {
+        db::Statement q(c);
+        q.setText("BEGIN KALDO.PKG_KALDO.SET_EMPRESA(:empresa); END;");
+        q.paramByName("empresa").setValue(company);
+        q.execSQL();
+    };
     const Call get{"SELECT KALDO.PKG_KALDO.Get_Empresa EMPRESA FROM DUAL",
                    "SELECT kaldo_sys.kaldo__pkg_kaldo__get_empresa() AS empresa"};
     auto viaDialect = servers_->dialectSession();
@@ -520,9 +527,9 @@ TEST_F(PgServerObjects, TheSessionsCompanyIsTheStandInsCompany) {
     } steps[] = {{N(3), "3"}, {N(3.6), "4"}, {N(-2.5), "-3"}, {Null, "0"}, {N(7), "7"}};
     for (const auto& step : steps) {
         SCOPED_TRACE(render({{}, {{step.set}}}));
-        Servers::runModule(*standIn, plainCall(set, 1).oracle, {step.set});
+        setCompany(*standIn, step.set);
         runPg(*pg, plainCall(set, 1).pg, {step.set});
-        Servers::runModule(*viaDialect, plainCall(set, 1).oracle, {step.set});
+        setCompany(*viaDialect, step.set);
         EXPECT_EQ(company(*standIn), step.reads);
         EXPECT_EQ(pgCompany(*pg), company(*standIn));
         EXPECT_EQ(company(*viaDialect), company(*standIn)) << "through the dialect";
@@ -531,9 +538,11 @@ TEST_F(PgServerObjects, TheSessionsCompanyIsTheStandInsCompany) {
     EXPECT_EQ(pgCompany(*other), "0") << "another session keeps its own company";
 
     EXPECT_EQ(render(runPg(*pg, "SELECT current_setting('kaldo.nls_set', true)", {})), "NULL");
-    Servers::runModule(*standIn, plainCall("KALDO.SET_NLS_PARAMETERS", 0).oracle, {});
+    Servers::runModule(*standIn, "BEGIN KALDO.SET_NLS_PARAMETERS; END;", {});
     runPg(*pg, plainCall("KALDO.SET_NLS_PARAMETERS", 0).pg, {});
     EXPECT_EQ(render(runPg(*pg, "SELECT current_setting('kaldo.nls_set', true)", {})), "on");
+    EXPECT_NO_THROW(Servers::runModule(*viaDialect, "BEGIN KALDO.SET_NLS_PARAMETERS; END;", {}));
+    EXPECT_EQ(company(*viaDialect), "7") << "the company outlives the block";
 }
 
 // Typical arguments of each object, for the calls that must fail.
