@@ -140,6 +140,10 @@ PgSession::PgSession(const std::string& uri, const std::string& user, const std:
         throw db::DbError(logonMessage(PQerrorMessage(conn_.get())));
     if (user_.empty())
         user_ = PQuser(conn_.get());
+    // The server's notices (a name cut to its length, an object that
+    // already exists) are for an administrator's console, not for the
+    // analyst's: libpq would print them on stderr.
+    PQsetNoticeProcessor(conn_.get(), [](void*, const char*) {}, nullptr);
 }
 
 PgSession::~PgSession() = default;

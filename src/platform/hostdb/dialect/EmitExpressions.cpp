@@ -73,7 +73,8 @@ std::string Emitter::columnAlias(const std::string& name) const {
 }
 
 std::string Emitter::objectName(const ServerObject& object) const {
-    return pg() ? "kaldo_sys." + text::lower(object.sqliteName) : std::string(object.sqliteName);
+    // PostgreSQL keeps the first 63 bytes of a name.
+    return pg() ? "kaldo_sys." + text::lower(object.sqliteName).substr(0, 63) : std::string(object.sqliteName);
 }
 
 std::string Emitter::postgresType(const Token& t) {
