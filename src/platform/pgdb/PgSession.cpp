@@ -212,4 +212,62 @@ PgResult PgSession::run(const std::string& sql, const std::vector<db::Value>& pa
     return out;
 }
 
+long long PgSession::copyIn(const std::string& sql, const std::function<bool(std::string& chunk)>& next) {
+    pg_conn* conn = conn_.get();
+    {
+        Result start(PQexec(conn, sql.c_str()));
+        if (!start)
+            throw db::DbError(std::string("PostgreSQL: ") + PQerrorMessage(conn));
+        if (PQresultStatus(start.get()) != PGRES_COPY_IN) {
+            const char* state = PQresultErrorField(start.get(), PG_DIAG_SQLSTATE);
+            throw db::DbError(serverMessage(state ? state : "", PQresultErrorMessage(start.get())));
+        }
+    }
+    auto send = [&](const std::string& chunk) {
+        if (PQputCopyData(conn, chunk.data(), static_cast<int>(chunk.size())) != 1)
+            throw db::DbError(std::string("PostgreSQL: ") + PQerrorMessage(conn));
+    };
+    std::string chunk;
+    try {
+        while (true) {
+            chunk.clear();
+            const bool more = next(chunk);
+            if (!chunk.empty())
+                send(chunk);
+            if (!more)
+                break;
+        }
+    } catch (...) {
+        PQputCopyEnd(conn, "the client ended the copy");
+        while (Result r{PQgetResult(conn)}) {
+        }
+        throw;
+    }
+    if (PQputCopyEnd(conn, nullptr) != 1)
+        throw db::DbError(std::string("PostgreSQL: ") + PQerrorMessage(conn));
+    long long rows = 0;
+    std::string failure;
+    while (Result r{PQgetResult(conn)}) {
+        if (PQresultStatus(r.get()) == PGRES_COMMAND_OK) {
+            if (const char* copied = PQcmdTuples(r.get()); copied && *copied)
+                rows = std::stoll(copied);
+        } else if (failure.empty()) {
+            const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+            failure = serverMessage(state ? state : "", PQresultErrorMessage(r.get()));
+        }
+    }
+    if (!failure.empty())
+        throw db::DbError(failure);
+    return rows;
+}
+
+std::string PgSession::passwordVerifier(const std::string& role, const std::string& password) {
+    char* verifier = PQencryptPasswordConn(conn_.get(), password.c_str(), role.c_str(), "scram-sha-256");
+    if (!verifier)
+        throw db::DbError(std::string("PostgreSQL: ") + PQerrorMessage(conn_.get()));
+    std::string out = verifier;
+    PQfreemem(verifier);
+    return out;
+}
+
 }  // namespace pgdb

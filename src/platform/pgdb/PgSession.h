@@ -7,6 +7,7 @@
 #include "platform/db/Driver.h"
 #include "platform/db/Value.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,16 @@ public:
     PgResult run(const std::string& sql, const std::vector<db::Value>& parameters = {});
 
     const std::string& user() const { return user_; }
+
+    // Runs a "COPY ... FROM STDIN" statement, sending the data `next` puts
+    // into its argument, chunk after chunk, until it returns false; returns
+    // the rows copied. An exception of `next` ends the copy, the server
+    // undoing it, and travels on.
+    long long copyIn(const std::string& sql, const std::function<bool(std::string& chunk)>& next);
+
+    // The SCRAM verifier of `password` for `role`, computed here by libpq so
+    // that the clear password never reaches the server.
+    std::string passwordVerifier(const std::string& role, const std::string& password);
 
 private:
     struct Closer {

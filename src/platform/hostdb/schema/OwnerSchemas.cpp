@@ -323,12 +323,6 @@ constexpr const char* kKaldoPcp[] = {
     "CREATE INDEX LOTE_ENTRADA_PRODUTO ON LOTE_ENTRADA (SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO)",
 };
 
-struct SequenceDef {
-    const char* name;    // "KALDO_VEN.SQ_ITEM_PRECO"
-    const char* table;   // the table whose key it feeds, owner-qualified
-    const char* column;  // that key column
-};
-
 constexpr SequenceDef kSequences[] = {
     {"KALDO_VEN.SQ_AJUSTE_PRECO", "KALDO_VEN.AJUSTE_PRECO", "ID_AJUSTE_PRECO"},
     {"KALDO_VEN.SQ_AJUSTE_PRECO_ITEM", "KALDO_VEN.AJUSTE_PRECO_ITEM", "ID_AJUSTE_PRECO_ITEM"},
@@ -338,6 +332,8 @@ constexpr SequenceDef kSequences[] = {
 };
 
 }  // namespace
+
+std::span<const SequenceDef> sequences() { return kSequences; }
 
 std::string ownerFile(const std::string& folder, std::string_view owner) {
     return (std::filesystem::path(folder) / (std::string(owner) + ".db")).string();

@@ -8,6 +8,15 @@
 
 namespace hostdb::schema {
 
+struct SequenceDef {
+    const char* name;    // "KALDO_VEN.SQ_ITEM_PRECO"
+    const char* table;   // the table whose key it feeds, owner-qualified
+    const char* column;  // that key column
+};
+
+// Every sequence of the server.
+std::span<const SequenceDef> sequences();
+
 // "<folder>/<OWNER>.db"
 std::string ownerFile(const std::string& folder, std::string_view owner);
 
