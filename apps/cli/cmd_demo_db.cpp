@@ -1,8 +1,12 @@
 // precificacao demo-db create FOLDER: builds the demo database and the
-// settings files that the host program and the CLI connect with.
+// settings files that the host program and the CLI connect with; with
+// --server, the database goes to a PostgreSQL server (the administrator's
+// password from PGPASSWORD or ~/.pgpass) and FOLDER holds the settings only.
 #include "Command.h"
 
 #include "platform/hostdb/DemoData.h"
+#include "platform/pgdb/PgDemo.h"
+#include "platform/pgdb/PgSession.h"
 
 #include <cmath>
 #include <iostream>
@@ -10,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "demo-db create FOLDER [--scale small|medium|large] [--seed N]";
+constexpr const char* kUsage = "demo-db create FOLDER [--scale small|medium|large] [--seed N] [--server URL]";
 
 hostdb::DemoScale parseScale(const std::string& text) {
     if (text == "small")
@@ -32,9 +36,9 @@ unsigned parseSeed(const cli::Options& options) {
 
 int runDemoDb(const cli::Args& args) {
     hostdb::DemoOptions demo;
-    std::string folder;
+    std::string folder, server;
     try {
-        cli::Options options(args, {"scale", "seed"}, {});
+        cli::Options options(args, {"scale", "seed", "server"}, {});
         const auto& words = options.positional();
         if (words.empty() || words[0] != "create")
             throw cli::UsageError("the only action is 'create' (" + std::string(kUsage) + ")");
@@ -45,6 +49,9 @@ int runDemoDb(const cli::Args& args) {
         folder = words[1];
         demo.scale = parseScale(options.value("scale", "small"));
         demo.seed = parseSeed(options);
+        server = options.value("server");
+        if (options.has("server") && server.empty())
+            throw cli::UsageError("--server takes a URL (postgresql://[user@]host[:port]/database)");
     } catch (const cli::UsageError& e) {
         // One line: the reason, with the usage where it helps.
         std::cerr << "precificacao demo-db: " << e.what() << "\n";
@@ -52,8 +59,14 @@ int runDemoDb(const cli::Args& args) {
     }
     if (demo.scale != hostdb::DemoScale::Small)
         demo.progress = [](const std::string& line) { std::cout << "... " << line << std::endl; };
-    const hostdb::DemoSettings settings = hostdb::createDemoDatabase(folder, demo);
-    std::cout << "demo database created in " << settings.folder << "\n"
+    hostdb::DemoSettings settings;
+    if (server.empty()) {
+        settings = hostdb::createDemoDatabase(folder, demo);
+    } else {
+        pgdb::PgSession admin(server, "", "");
+        settings = pgdb::createServerDemo(admin, server, folder, demo);
+    }
+    std::cout << "demo database created in " << (server.empty() ? settings.folder : settings.serverName) << "\n"
               << "host connection settings: " << settings.settingsFile << "\n"
               << "module settings (role password): " << settings.moduleSettingsFile << "\n";
     return 0;

@@ -61,15 +61,16 @@ void writePrivateFile(const fs::path& path, const std::string& content) {
 
 void writeSettingsFiles(DemoSettings& settings) {
     // The host hands its settings text over in its ANSI code page.
-    const std::string folder = text::utf8ToAnsi(settings.folder);
-    if (text::ansiToUtf8(folder) != settings.folder)
-        throw std::runtime_error("the folder name cannot be written in the host's code page: " + settings.folder);
+    const std::string& server = settings.serverName.empty() ? settings.folder : settings.serverName;
+    const std::string serverName = text::utf8ToAnsi(server);
+    if (text::ansiToUtf8(serverName) != server)
+        throw std::runtime_error("the server name cannot be written in the host's code page: " + server);
     const fs::path dir(settings.folder);
     settings.settingsFile = (dir / "precificacao.ini").string();
     settings.moduleSettingsFile = (dir / "modulo.conf").string();
     char company[32];
     std::snprintf(company, sizeof company, "%.0f", settings.defaultCompany);
-    writePrivateFile(settings.settingsFile, "SERVER NAME=" + folder + "\r\nUSER NAME=" + settings.user +
+    writePrivateFile(settings.settingsFile, "SERVER NAME=" + serverName + "\r\nUSER NAME=" + settings.user +
                                                 "\r\nPASSWORD=" + settings.password + "\r\nDEFAULT COMPANY=" +
                                                 company + "\r\n");
     writePrivateFile(settings.moduleSettingsFile, "ROLE PASSWORD=" + settings.rolePassword + "\n");

@@ -20,6 +20,8 @@ struct DemoOptions {
 
 struct DemoSettings {
     std::string folder;
+    std::string serverName;          // the settings' SERVER NAME when the database is
+                                     // elsewhere (a server's URI); empty: the folder
     std::string user, password;
     std::string rolePassword;
     double defaultCompany = 1;
