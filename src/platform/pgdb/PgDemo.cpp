@@ -169,6 +169,10 @@ void copyStandInToServer(PgSession& admin, const std::string& standInFolder,
         }
         for (const std::string& table : tables) {
             const long long rows = copyTable(admin, file, owner, table);
+            // The planner's statistics at once, as the stand-in's demo has
+            // its own: the first worksheet must not wait for the server's
+            // background analysis.
+            admin.run("ANALYZE " + serverName(owner) + "." + serverName(table));
             if (progress)
                 progress(std::string(owner) + "." + table + ": " + std::to_string(rows) + " linhas copiadas");
         }
