@@ -6,9 +6,11 @@
 #include "platform/hostdb/demo/DemoBuild.h"
 #include "platform/hostdb/schema/OwnerSchemas.h"
 #include "platform/hostdb/schema/SqliteHandle.h"
+#include "platform/pgdb/PgAdmin.h"
 #include "platform/pgdb/PgDemo.h"
 #include "platform/pgdb/PgSchema.h"
 #include "platform/pgdb/PgSession.h"
+#include "platform/pgdb/PgTransaction.h"
 #include "platform/text/DateTime.h"
 #include "support/PgCluster.h"
 #include "support/TempDir.h"
@@ -216,6 +218,42 @@ TEST_F(PgDemoTest, AFailedFillLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(other.run("SELECT COUNT(*) FROM pg_namespace WHERE nspname LIKE 'kaldo%'").rows.at(0).at(0).asInteger(), 0);
     // The user is the server's, not the database's: its password was not changed either.
     EXPECT_NO_THROW(pgdb::PgSession(cluster_->uri(), "analista", settings_.password));
+}
+
+TEST_F(PgDemoTest, ADatabaseWithTheContractAndNoRowsTakesTheDemo) {
+    admin().run("CREATE DATABASE instalada");
+    pgdb::PgSession other(cluster_->uri("instalada"), PgCluster::kAdmin, cluster_->adminPassword());
+    pgdb::installSchema(other);
+    const hostdb::DemoSettings made =
+        pgdb::createServerDemo(other, cluster_->uri("instalada"), dir_->file("instalada"), smallDemo(5), kToday);
+    EXPECT_EQ(other.run("SELECT COUNT(*) FROM kaldo_ven.item_preco").rows.at(0).at(0).asInteger(),
+              admin().run("SELECT COUNT(*) FROM kaldo_ven.item_preco").rows.at(0).at(0).asInteger());
+    // The user is the server's: the second demo gave it a new password.
+    EXPECT_NO_THROW(pgdb::PgSession(cluster_->uri(), "analista", made.password));
+    pgdb::PgAdmin(admin()).createUser("ANALISTA", settings_.password);
+}
+
+TEST_F(PgDemoTest, ACopyTheServerRefusesEndsWithItsErrorAndTheSessionGoesOn) {
+    const auto copy = [&](const std::string& data, bool fail) {
+        pgdb::PgTransaction transaction(admin());
+        admin().copyIn("COPY kaldo_ven.tipo_tabela (id_tipo_tabela, descricao) FROM STDIN", [&](std::string& chunk) {
+            if (fail)
+                throw std::runtime_error("leitura interrompida");
+            chunk = data;
+            return false;
+        });
+        transaction.commit();
+    };
+    const auto count = [&] {
+        return admin().run("SELECT COUNT(*) FROM kaldo_ven.tipo_tabela").rows.at(0).at(0).asInteger();
+    };
+    const long long before = count();
+    EXPECT_EQ(errorOf([&] { copy("901\tNova\n1\tRepetida\n", false); }), "ORA-00001: unique constraint violated");
+    EXPECT_EQ(errorOf([&] { copy("902\tOutra\n", true); }), "leitura interrompida");
+    EXPECT_EQ(count(), before);
+    copy("903\tCerta\n", false);
+    EXPECT_EQ(count(), before + 1);
+    admin().run("DELETE FROM kaldo_ven.tipo_tabela WHERE id_tipo_tabela = 903");
 }
 
 TEST(PgDemoSettings, TheServerNameLeavesOutUserAndPassword) {
