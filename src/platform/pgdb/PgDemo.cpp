@@ -56,28 +56,14 @@ private:
 
 // One column of a stand-in table as COPY's text format writes it.
 void appendCopyValue(std::string& out, sqlite3_stmt* row, int column, bool isDate) {
-    switch (sqlite3_column_type(row, column)) {
-    case SQLITE_NULL:
+    const int type = sqlite3_column_type(row, column);
+    if (type == SQLITE_NULL) {
         out += "\\N";
         return;
-    case SQLITE_INTEGER:
-        if (!isDate) {
-            out += std::to_string(sqlite3_column_int64(row, column));
-            return;
-        }
-        break;
-    case SQLITE_FLOAT:
-        if (!isDate) {
-            out += text::formatNumberInvariant(sqlite3_column_double(row, column));
-            return;
-        }
-        break;
-    case SQLITE_TEXT:
-        break;
-    default:
-        throw std::runtime_error("a stand-in column holds a value the server's copy cannot take");
     }
-    if (sqlite3_column_type(row, column) != SQLITE_TEXT) {
+    if (type == SQLITE_BLOB)
+        throw std::runtime_error("a stand-in column holds a value the server's copy cannot take");
+    if (isDate && type != SQLITE_TEXT) {
         // Days since 1899-12-30 to the second, as timestamp(0) keeps them.
         const double days = std::round(sqlite3_column_double(row, column) * 86400.0) / 86400.0;
         const text::CivilDateTime c = text::decodeDateTime(days);
@@ -85,6 +71,14 @@ void appendCopyValue(std::string& out, sqlite3_stmt* row, int column, bool isDat
         std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
                       c.second);
         out += buffer;
+        return;
+    }
+    if (type == SQLITE_INTEGER) {
+        out += std::to_string(sqlite3_column_int64(row, column));
+        return;
+    }
+    if (type == SQLITE_FLOAT) {
+        out += text::formatNumberInvariant(sqlite3_column_double(row, column));
         return;
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));

@@ -256,6 +256,31 @@ TEST_F(PgDemoTest, ACopyTheServerRefusesEndsWithItsErrorAndTheSessionGoesOn) {
     admin().run("DELETE FROM kaldo_ven.tipo_tabela WHERE id_tipo_tabela = 903");
 }
 
+TEST_F(PgDemoTest, TextsWithTabsBackslashesAndLineBreaksArriveAsTheyWere) {
+    const std::string folder = dir_->file("textos");
+    hostdb::createSchema(folder);
+    const std::string odd = "Tab\there \\N back\\slash\nline\r\nend \xc3\xa7";
+    {
+        hostdb::sqlite::Database kaldo(hostdb::schema::ownerFile(folder, "KALDO"));
+        hostdb::sqlite::Statement insert(kaldo, "INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CNPJ) "
+                                                "VALUES (7, ?1, NULL, '\\N')");
+        insert.bind(1, odd);
+        insert.run();
+    }
+    admin().run("CREATE DATABASE textos");
+    pgdb::PgSession other(cluster_->uri("textos"), PgCluster::kAdmin, cluster_->adminPassword());
+    pgdb::installSchema(other);
+    pgdb::PgTransaction transaction(other);
+    pgdb::copyStandInToServer(other, folder, {});
+    transaction.commit();
+    const auto row = other.run("SELECT codigo_empresa, razao_social, nome_fantasia, cnpj FROM kaldo.empresa");
+    ASSERT_EQ(row.rows.size(), 1u);
+    EXPECT_EQ(row.rows[0][0].asDouble(), 7);
+    EXPECT_EQ(row.rows[0][1].asText(), odd);
+    EXPECT_TRUE(row.rows[0][2].isNull());
+    EXPECT_EQ(row.rows[0][3].asText(), "\\N");
+}
+
 TEST(PgDemoSettings, TheServerNameLeavesOutUserAndPassword) {
     const struct {
         const char* uri;
