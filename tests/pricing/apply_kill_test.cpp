@@ -10,7 +10,7 @@
 // its own, gives the state "after", the copy the state "before".
 #include "data/GlobalLibrary.h"
 #include "platform/db/DbError.h"
-#include "platform/hostdb/HostDriver.h"
+#include "platform/db/Driver.h"
 #include "pricing/PricingContext.h"
 #include "pricing/apply/ApplyPrices.h"
 #include "pricing/children/FormulaPriceEvaluator.h"
@@ -51,7 +51,9 @@ constexpr double kEmpresa = 1;
 // calls (statements, savepoints, commits); 0 never does.
 class KillingDriver : public db::Driver {
 public:
-    explicit KillingDriver(long killAfter) : inner_(hostdb::makeDriver()), killAfter_(killAfter) {}
+    // Over the driver the module would use: the stand-in or the server the
+    // settings name.
+    explicit KillingDriver(long killAfter) : inner_(db::driverFor("Ora")), killAfter_(killAfter) {}
     std::unique_ptr<db::Session> connect(const db::ParamList& params) override {
         return std::make_unique<Session>(inner_->connect(params), *this);
     }
@@ -151,7 +153,7 @@ State readState(db::Connection& c, const Keys& before, const std::vector<double>
     return s;
 }
 
-class ApplyKilled : public testing::Test {
+class ApplyKilled : public testing::TestWithParam<testsupport::Backend> {
 public:
     // The selection: every priced item of the reference table, 5% dearer.
     static std::vector<std::pair<double, double>> selection(db::Connection& c) {
@@ -234,9 +236,9 @@ public:
     }
 };
 
-TEST_F(ApplyKilled, LeavesEveryUnitWholeAndTheFlagTrue) {
+TEST_P(ApplyKilled, LeavesEveryUnitWholeAndTheFlagTrue) {
     // The state before and after an application that is not interrupted.
-    testsupport::DemoCopy reference = testsupport::copySmallDemo();
+    testsupport::DemoCopy reference = testsupport::copySmallDemo(GetParam());
     std::vector<std::pair<double, double>> rows;
     std::vector<double> selected;
     Keys keys;
@@ -281,7 +283,7 @@ TEST_F(ApplyKilled, LeavesEveryUnitWholeAndTheFlagTrue) {
     for (const Point& point : points) {
         SCOPED_TRACE("killed after " + std::to_string(point.afterCalls) + " of " + std::to_string(calls) +
                      " calls / " + std::to_string(point.afterMs) + " ms");
-        testsupport::DemoCopy copy = testsupport::copySmallDemo();
+        testsupport::DemoCopy copy = testsupport::copySmallDemo(GetParam());
         const bool killed = runAndKill(copy.settings, rows, point.afterCalls, point.afterMs);
         if (point.afterCalls > 0) {
             EXPECT_TRUE(killed);
@@ -332,5 +334,76 @@ TEST_F(ApplyKilled, LeavesEveryUnitWholeAndTheFlagTrue) {
     }
     EXPECT_GT(midway, 0) << "no kill point fell inside the application";
 }
+
+// Two analysts apply prices to different rows of the same reference table at
+// the same time: both finish, and every price agrees with its history row.
+TEST_P(ApplyKilled, TwoApplicationsAtOnceBothFinish) {
+    testsupport::DemoCopy copy = testsupport::copySmallDemo(GetParam());
+    std::vector<std::pair<double, double>> rows;
+    Keys keys;
+    {
+        data::TGlobal_Library library;
+        testsupport::connectToDemo(library, copy.settings);
+        rows = selection(library.DBXConnection);
+        keys = keysBefore(library.DBXConnection);
+    }
+    ASSERT_GT(rows.size(), 100u);
+    std::vector<std::pair<double, double>> halves[2];
+    for (size_t i = 0; i < rows.size(); ++i)
+        halves[i % 2].push_back(rows[i]);
+
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t children[2];
+    for (int k = 0; k < 2; ++k) {
+        children[k] = fork();
+        ASSERT_GE(children[k], 0);
+        if (children[k] == 0) {
+            close(go[1]);
+            char c;
+            (void)!read(go[0], &c, 1);   // end of file: both start together
+            int status = 3;
+            try {
+                status = apply(copy.settings, nullptr, halves[k]) ? 0 : 4;
+            } catch (...) {
+                status = 5;
+            }
+            _exit(status);
+        }
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "an application failed";
+    }
+
+    data::TGlobal_Library library;
+    testsupport::connectToDemo(library, copy.settings);
+    EXPECT_EQ(scalar(library.DBXConnection, "SELECT COUNT(*) FROM KALDO_VEN.HISTORICO_PRECIFICACAO "
+                                            "WHERE ID_HISTORICO_PRECIFICACAO > :H", {{"H", num(keys.historico)}})
+                  .asDouble(),
+              2);
+    std::map<double, std::vector<double>> history;
+    for (const auto& r : queryRows(library.DBXConnection,
+                                   "SELECT SEQUENCIAL_ITEM_PRECO, PRECO_AJUSTADO FROM KALDO_VEN.HIST_PRECIFICACAO_PROD "
+                                   "WHERE ID_HISTORICO_PRECIFICACAO > :H", {{"H", num(keys.historico)}}))
+        history[r[0].asDouble()].push_back(r[1].asDouble());
+    std::map<double, double> prices;
+    for (const auto& r : queryRows(library.DBXConnection, "SELECT SEQUENCIAL_ITEM_PRECO, PRECO FROM KALDO_VEN.ITEM_PRECO "
+                                                          "WHERE SEQUENCIAL_TABELA_PRECO = :T", {{"T", num(kTabela)}}))
+        prices[r[0].asDouble()] = r[1].asDouble();
+    for (const auto& [item, old] : rows) {
+        ASSERT_EQ(history[item].size(), 1u) << "item " << item;
+        EXPECT_DOUBLE_EQ(prices[item], history[item][0]) << "item " << item;
+        EXPECT_NEAR(prices[item], std::round(old * 105) / 100 + 0.01, 1e-9) << "item " << item;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ApplyKilled,
+                         testing::Values(testsupport::Backend::StandIn, testsupport::Backend::Postgres),
+                         [](const auto& info) { return std::string(testsupport::backendName(info.param)); });
 
 }  // namespace

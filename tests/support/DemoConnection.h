@@ -14,7 +14,7 @@ inline void connectToDemo(data::TGlobal_Library& library, const hostdb::DemoSett
                           const std::string& company = "1") {
     library.setRolePassword(demo.rolePassword);
     data::HostSettings host;
-    host.serverName = demo.folder;
+    host.serverName = demo.serverName.empty() ? demo.folder : demo.serverName;
     host.userName = demo.user;
     host.password = demo.password;
     host.defaultCompany = company;

@@ -1,5 +1,11 @@
 #include "support/DemoDb.h"
 
+#include "platform/pgdb/PgDemo.h"
+#include "platform/pgdb/PgSession.h"
+#include "support/PgCluster.h"
+
+#include <atomic>
+#include <cmath>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -24,7 +30,62 @@ const hostdb::DemoSettings& sharedSmallDemo() {
     return shared.settings;
 }
 
-DemoCopy copySmallDemo() {
+namespace {
+
+// The cluster and the demo template of the process: the stand-in's shared
+// demo copied once, for its day.
+struct ServerTemplate {
+    PgCluster cluster;
+    TempDir dir;
+    hostdb::DemoSettings settings;
+    std::atomic<int> copies{0};
+    ServerTemplate() {
+        const hostdb::DemoSettings& standIn = sharedSmallDemo();
+        pgdb::PgSession admin(cluster.uri(), PgCluster::kAdmin, cluster.adminPassword());
+        admin.run("CREATE DATABASE demo_template");
+        pgdb::PgSession templateAdmin(cluster.uri("demo_template"), PgCluster::kAdmin, cluster.adminPassword());
+        hostdb::DemoOptions options;
+        options.scale = hostdb::DemoScale::Small;
+        options.seed = 1;
+        settings = pgdb::createServerDemo(templateAdmin, cluster.uri("demo_template"), dir.file("settings"), options,
+                                          demoDay(standIn));
+    }
+    // The day the stand-in's demo was built for: its latest invoice's day is
+    // no later, and the demo's history begins on it.
+    static std::optional<double> demoDay(const hostdb::DemoSettings&) {
+        return std::floor(static_cast<double>(std::time(nullptr)) / 86400.0) + 25569.0;
+    }
+};
+
+ServerTemplate& serverTemplate() {
+    static ServerTemplate t;
+    return t;
+}
+
+DemoCopy copyToServer() {
+    ServerTemplate& t = serverTemplate();
+    const std::string name = "demo_copy_" + std::to_string(++t.copies);
+    {
+        pgdb::PgSession admin(t.cluster.uri(), PgCluster::kAdmin, t.cluster.adminPassword());
+        admin.run("CREATE DATABASE " + name + " TEMPLATE demo_template");
+    }
+    DemoCopy copy;
+    copy.dir = std::make_unique<TempDir>();
+    copy.settings = t.settings;
+    copy.settings.folder = copy.dir->file("settings");
+    std::filesystem::create_directories(copy.settings.folder);
+    copy.settings.serverName = t.cluster.uri(name);
+    hostdb::writeSettingsFiles(copy.settings);
+    return copy;
+}
+
+}  // namespace
+
+const char* backendName(Backend backend) { return backend == Backend::Postgres ? "PostgreSQL" : "StandIn"; }
+
+DemoCopy copySmallDemo(Backend backend) {
+    if (backend == Backend::Postgres)
+        return copyToServer();
     const hostdb::DemoSettings& source = sharedSmallDemo();
     DemoCopy copy;
     copy.dir = std::make_unique<TempDir>();

@@ -11,11 +11,20 @@ namespace testsupport {
 // Read-only: built on first use at scale small, seed 1.
 const hostdb::DemoSettings& sharedSmallDemo();
 
-// A private copy of the shared database in its own temporary folder.
+// Where a demo database lives: the stand-in's folder, or a PostgreSQL server
+// (a throwaway cluster that the test process starts on first use and that
+// stops when the process ends, however it ends).
+enum class Backend { StandIn, Postgres };
+const char* backendName(Backend backend);
+
+// A private copy of the shared database: in its own temporary folder, or on
+// the server as a database of its own made from a template filled once per
+// process with the same demo (same scale, seed and day). The settings files
+// are in `dir` either way.
 struct DemoCopy {
     std::unique_ptr<TempDir> dir;
     hostdb::DemoSettings settings;
 };
-DemoCopy copySmallDemo();
+DemoCopy copySmallDemo(Backend backend = Backend::StandIn);
 
 }  // namespace testsupport

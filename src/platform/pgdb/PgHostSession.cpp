@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/ServerErrors.h"
+#include "platform/text/Numbers.h"
 
 #include <strings.h>
 
@@ -83,7 +84,9 @@ private:
 };
 
 PgHostSession::PgHostSession(const db::ParamList& params)
-    : pg_(std::make_unique<PgSession>(param(params, "Database"), param(params, "User_Name"),
+    // The host's user names do not tell case apart; the server keeps them
+    // in lower case.
+    : pg_(std::make_unique<PgSession>(param(params, "Database"), text::lower(param(params, "User_Name")),
                                       param(params, "Password"))) {
     // The dialect's helpers and date operators come before the server's own.
     pg_->run("SET search_path = kaldo_sys, pg_catalog");
