@@ -6,7 +6,7 @@
 #include "platform/db/Statement.h"
 #include "platform/hostdb/Admin.h"
 #include "platform/hostdb/Schema.h"
-#include "platform/hostdb/dialect/Command.h"
+#include "platform/dialect/Command.h"
 #include "pricing/load/WorksheetStatement.h"
 #include "support/TempDir.h"
 
@@ -192,7 +192,7 @@ BENCHMARK(BM_LookupByKeyLowerBound)->Unit(benchmark::kMicrosecond);
 void BM_TranslateWorksheetStatement(benchmark::State& state) {
     const std::string sql = pricing::WorksheetSql();
     for (auto _ : state)
-        benchmark::DoNotOptimize(hostdb::dialect::parseCommand(sql));
+        benchmark::DoNotOptimize(dialect::parseCommand(sql));
 }
 BENCHMARK(BM_TranslateWorksheetStatement)->Unit(benchmark::kMicrosecond);
 

@@ -5,8 +5,8 @@
 #include "FuzzTargets.h"
 
 #include "platform/db/DbError.h"
-#include "platform/hostdb/dialect/DateFormat.h"
-#include "platform/hostdb/dialect/Decimal.h"
+#include "platform/dialect/DateFormat.h"
+#include "platform/dialect/Decimal.h"
 #include "platform/text/DateTime.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/Numbers.h"
@@ -22,7 +22,7 @@ namespace {
 std::string number(double v) { return text::formatNumberInvariant(v); }
 
 std::string run(unsigned op, double x, const std::string& s) {
-    using namespace hostdb::dialect;
+    using namespace dialect;
     switch (op % 14) {
     case 0: return formatNumber(x, s);
     case 1: return formatDate(x, s);

@@ -6,7 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/hostdb/DemoData.h"
-#include "platform/hostdb/dialect/Command.h"
+#include "platform/dialect/Command.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -79,7 +79,7 @@ StatementRunner::~StatementRunner() = default;
 std::string StatementRunner::run(std::string_view input) {
     // A change of role would stay with the session and refuse every later input.
     try {
-        if (hostdb::dialect::parseCommand(input).kind == hostdb::dialect::CommandKind::SetRole)
+        if (dialect::parseCommand(input).kind == dialect::CommandKind::SetRole)
             return "SET ROLE left out";
     } catch (const db::DbError& e) {
         return e.what();

@@ -2,13 +2,13 @@
 #include "FuzzTargets.h"
 
 #include "platform/db/DbError.h"
-#include "platform/hostdb/dialect/Command.h"
+#include "platform/dialect/Command.h"
 
 namespace fuzz {
 
 namespace {
 
-void appendSteps(std::string& out, const std::vector<hostdb::dialect::BlockStep>& steps) {
+void appendSteps(std::string& out, const std::vector<dialect::BlockStep>& steps) {
     for (const auto& step : steps) {
         out += "\n" + step.sql.sql;
         appendSteps(out, step.body);
@@ -19,7 +19,7 @@ void appendSteps(std::string& out, const std::vector<hostdb::dialect::BlockStep>
 
 std::string translator(std::string_view input) {
     try {
-        const hostdb::dialect::Command command = hostdb::dialect::parseCommand(input);
+        const dialect::Command command = dialect::parseCommand(input);
         std::string out = command.sql.sql;
         appendSteps(out, command.block);
         return out;

@@ -8,7 +8,6 @@
 
 namespace pgdb {
 
-namespace dialect = hostdb::dialect;
 
 namespace {
 

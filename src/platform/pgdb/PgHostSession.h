@@ -10,8 +10,8 @@
 // checks the role's password (kaldo_sys.check_role_password) before the
 // session takes the role.
 #include "platform/db/Driver.h"
-#include "platform/hostdb/dialect/BlockRunner.h"
-#include "platform/hostdb/dialect/Command.h"
+#include "platform/dialect/BlockRunner.h"
+#include "platform/dialect/Command.h"
 #include "platform/pgdb/PgSession.h"
 
 #include <map>
@@ -39,22 +39,22 @@ public:
 private:
     class BlockSteps;
 
-    hostdb::dialect::Rows query(const hostdb::dialect::Translation& sql, const db::BindList& binds,
-                                const std::vector<hostdb::dialect::LoopFrame>& frames);
-    std::int64_t execute(const hostdb::dialect::Translation& sql, const db::BindList& binds,
-                         const std::vector<hostdb::dialect::LoopFrame>& frames);
-    std::vector<db::Value> parameters(const hostdb::dialect::Translation& sql, const db::BindList& binds,
-                                      const std::vector<hostdb::dialect::LoopFrame>& frames) const;
-    std::unique_ptr<db::Cursor> runStatement(const hostdb::dialect::Translation& sql, const db::BindList& binds,
+    dialect::Rows query(const dialect::Translation& sql, const db::BindList& binds,
+                                const std::vector<dialect::LoopFrame>& frames);
+    std::int64_t execute(const dialect::Translation& sql, const db::BindList& binds,
+                         const std::vector<dialect::LoopFrame>& frames);
+    std::vector<db::Value> parameters(const dialect::Translation& sql, const db::BindList& binds,
+                                      const std::vector<dialect::LoopFrame>& frames) const;
+    std::unique_ptr<db::Cursor> runStatement(const dialect::Translation& sql, const db::BindList& binds,
                                              std::int64_t& changed);
-    std::int64_t runBlock(const hostdb::dialect::Command& command, const db::BindList& binds);
-    void setRole(const hostdb::dialect::SetRoleRequest& request);
-    const hostdb::dialect::Command& parsed(const std::string& sql);
+    std::int64_t runBlock(const dialect::Command& command, const db::BindList& binds);
+    void setRole(const dialect::SetRoleRequest& request);
+    const dialect::Command& parsed(const std::string& sql);
 
     std::unique_ptr<PgSession> pg_;
     bool explicitTransaction_ = false;
     std::vector<std::string> savepoints_;   // the client's, oldest first
-    std::map<std::string, hostdb::dialect::Command> cache_;
+    std::map<std::string, dialect::Command> cache_;
 };
 
 // The driver of `postgresql://` and `postgres://` connection strings.

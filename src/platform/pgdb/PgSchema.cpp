@@ -1,7 +1,7 @@
 #include "platform/pgdb/PgSchema.h"
 
 #include "platform/hostdb/Schema.h"
-#include "platform/hostdb/dialect/Tokenizer.h"
+#include "platform/dialect/Tokenizer.h"
 #include "platform/hostdb/schema/OwnerSchemas.h"
 #include "platform/pgdb/PgOracleFunctions.h"
 #include "platform/pgdb/PgServerObjects.h"
@@ -20,10 +20,10 @@ namespace {
 // One statement of the stand-in's description for the server, token by token
 // (the dialect's tokenizer: names in string literals stay as they are).
 std::string translated(std::string_view sql, const std::string& owner) {
-    using hostdb::dialect::TokenKind;
-    const std::vector<hostdb::dialect::Token> tokens = hostdb::dialect::tokenize(sql);
+    using dialect::TokenKind;
+    const std::vector<dialect::Token> tokens = dialect::tokenize(sql);
     // The significant token before index i, and the one after.
-    auto previous = [&](size_t i, size_t steps) -> const hostdb::dialect::Token* {
+    auto previous = [&](size_t i, size_t steps) -> const dialect::Token* {
         while (i-- > 0)
             if (!tokens[i].is(TokenKind::Space) && !tokens[i].is(TokenKind::Comment) && --steps == 0)
                 return &tokens[i];
@@ -35,12 +35,12 @@ std::string translated(std::string_view sql, const std::string& owner) {
         return i;
     };
     auto after = [&](size_t i, std::string_view word) {
-        const hostdb::dialect::Token* p = previous(i, 1);
+        const dialect::Token* p = previous(i, 1);
         return p && p->isWord(word);
     };
     std::string out;
     for (size_t i = 0; i < tokens.size(); ++i) {
-        const hostdb::dialect::Token& t = tokens[i];
+        const dialect::Token& t = tokens[i];
         if (!t.is(TokenKind::Word)) {
             out += t.text;
             continue;

@@ -1,6 +1,6 @@
 #include "platform/pgdb/PgServerObjects.h"
 
-#include "platform/hostdb/ServerObjects.h"
+#include "platform/dialect/ServerObjects.h"
 #include "platform/pgdb/PgSession.h"
 
 #include <algorithm>
@@ -193,7 +193,7 @@ constexpr FunctionDef kFunctions[] = {
 std::string functionName(const FunctionDef& def) {
     if (!def.oracleName)
         return def.name;
-    const hostdb::ServerObject* object = hostdb::findServerObject(def.oracleName);
+    const dialect::ServerObject* object = dialect::findServerObject(def.oracleName);
     if (!object)
         throw std::logic_error(std::string("no server object ") + def.oracleName);
     return serverObjectFunction(*object).substr(std::string_view(kSchema).size() + 1);
@@ -218,18 +218,10 @@ std::string argumentTypes(std::string_view parameters) {
 
 }  // namespace
 
-std::string serverObjectFunction(const hostdb::ServerObject& object) {
-    constexpr size_t kIdentifierBytes = 63;   // NAMEDATALEN - 1
-    std::string name = object.sqliteName;
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (name.size() > kIdentifierBytes)
-        name.resize(kIdentifierBytes);
-    return std::string(kSchema) + "." + name;
-}
+std::string serverObjectFunction(const dialect::ServerObject& object) { return dialect::postgresName(object); }
 
 std::vector<std::string> serverObjectStatements() {
-    for (const hostdb::ServerObject& object : hostdb::serverObjects()) {
+    for (const dialect::ServerObject& object : dialect::serverObjects()) {
         bool defined = false;
         for (const FunctionDef& def : kFunctions)
             defined = defined || (def.oracleName && std::string_view(def.oracleName) == object.oracleName);

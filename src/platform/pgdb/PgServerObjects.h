@@ -1,6 +1,6 @@
 #pragma once
 // The host's procedures, functions and table functions (the stand-in's
-// server objects, hostdb::serverObjects()) as functions of the schema
+// server objects, dialect::serverObjects()) as functions of the schema
 // kaldo_sys on a PostgreSQL server, each named after the stand-in's
 // registered name in lower case:
 //   KALDO_MAT.CUSTO_MEDIO(a, b, c)  ->  kaldo_sys.kaldo_mat__custo_medio(a, b, c)
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace hostdb {
+namespace dialect {
 struct ServerObject;
 }
 
@@ -24,11 +24,9 @@ namespace pgdb {
 
 class PgSession;
 
-// The qualified name of the function of one server object, as callers write
-// it: "kaldo_sys." and the registered name in lower case, cut to the
-// server's 63 bytes of an identifier (the server would cut a longer name the
-// same way, with a notice at every statement).
-std::string serverObjectFunction(const hostdb::ServerObject& object);
+// The qualified name of the function of one server object, as the dialect
+// calls it (dialect::postgresName).
+std::string serverObjectFunction(const dialect::ServerObject& object);
 
 // The statements that create (or replace) every server object, its helpers
 // and their privileges. kaldo_sys and the role kaldo_user must be reachable:

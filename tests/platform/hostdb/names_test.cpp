@@ -1,7 +1,7 @@
 // Oracle allows # and $ inside unquoted names; SQLite reads them only
 // between quotes, so every kind of statement must quote such names.
-#include "platform/hostdb/dialect/Tokenizer.h"
-#include "platform/hostdb/dialect/Translator.h"
+#include "platform/dialect/Tokenizer.h"
+#include "platform/dialect/Translator.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ TEST(DialectNames, HashAndDollarNamesAreQuotedInEveryStatement) {
         {"Insert", "INSERT INTO KALDO_VEN.T# (A$, B) VALUES (1, 2)"},
     };
     for (const auto& c : cases) {
-        const auto tokens = hostdb::dialect::significant(c.sql);
-        const std::string sql = hostdb::dialect::translateSql(tokens).sql;
+        const auto tokens = dialect::significant(c.sql);
+        const std::string sql = dialect::translateSql(tokens).sql;
         EXPECT_NE(sql.find("\"T#\""), std::string::npos) << c.name << ": " << sql;
         EXPECT_NE(sql.find("\"A$\""), std::string::npos) << c.name << ": " << sql;
     }

@@ -243,7 +243,7 @@ void HostSession::openConnection() {
                           "PRAGMA " + owner + ".mmap_size=" + std::to_string(kMapBytes) + ";");
     }
     sql::exec(db, "PRAGMA case_sensitive_like=ON;");
-    dialect::registerOracleFunctions(db, this);
+    registerOracleFunctions(db, this);
     registerServerObjects(db, &state_);
     sqlite3_set_authorizer(db, authorize, this);
 }

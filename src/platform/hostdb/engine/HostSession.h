@@ -19,9 +19,9 @@
 // itself it lets an announced waiter go first (WriterTurn.h).
 #include "platform/db/Driver.h"
 #include "platform/hostdb/SessionState.h"
-#include "platform/hostdb/dialect/BlockRunner.h"
-#include "platform/hostdb/dialect/Command.h"
-#include "platform/hostdb/dialect/OracleFunctions.h"
+#include "platform/dialect/BlockRunner.h"
+#include "platform/dialect/Command.h"
+#include "platform/hostdb/engine/OracleFunctions.h"
 #include "platform/hostdb/engine/Sqlite.h"
 #include "platform/hostdb/engine/SystemDb.h"
 #include "platform/hostdb/engine/WriterTurn.h"
@@ -36,7 +36,7 @@
 
 namespace hostdb {
 
-class HostSession final : public db::Session, private dialect::FunctionHost {
+class HostSession final : public db::Session, private FunctionHost {
 public:
     // Logs on: params "Database" (the folder), "User_Name", "Password".
     explicit HostSession(const db::ParamList& params);

@@ -8,35 +8,19 @@
 
 namespace hostdb {
 
+using dialect::quotedParts;
+
 namespace {
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 std::string after(const std::string& s, const char* prefix) { return s.substr(std::string(prefix).size()); }
 
-// "item_preco.preco" -> "ITEM_PRECO"."PRECO", as the server names columns.
-std::string quotedParts(const std::string& dotted) {
-    std::string out;
-    size_t start = 0;
-    while (true) {
-        const size_t dot = dotted.find('.', start);
-        out += '"' + text::upper(dotted.substr(start, dot - start)) + '"';
-        if (dot == std::string::npos)
-            break;
-        out += '.';
-        start = dot + 1;
-    }
-    return out;
-}
-
 // "NOT NULL constraint failed: ITEM_PRECO.PRECO" -> ("ITEM_PRECO"."PRECO")
 std::string quotedPath(const std::string& dotted) { return "(" + quotedParts(dotted) + ")"; }
 
 }  // namespace
 
-std::string invalidIdentifier(const std::string& name) {
-    return "ORA-00904: " + quotedParts(name) + ": invalid identifier";
-}
 
 std::string oracleMessage(int rc, const std::string& m) {
     if (startsWith(m, "ORA-"))

@@ -1,7 +1,7 @@
 #include "platform/hostdb/engine/ResultColumns.h"
 
-#include "platform/hostdb/dialect/DateFormat.h"
-#include "platform/hostdb/dialect/Decimal.h"
+#include "platform/dialect/DateFormat.h"
+#include "platform/dialect/Decimal.h"
 #include "platform/hostdb/engine/OraError.h"
 #include "platform/text/Numbers.h"
 

@@ -3,7 +3,7 @@
 // "SELECT X()".
 #include "platform/hostdb/objects/Registration.h"
 
-#include "platform/hostdb/dialect/Decimal.h"
+#include "platform/dialect/Decimal.h"
 #include "platform/hostdb/engine/OraError.h"
 
 #include <cmath>

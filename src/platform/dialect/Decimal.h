@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace hostdb::dialect {
+namespace dialect {
 
 // `value` when NUMBER can hold it; throws ORA-01426 for infinities, NaN and
 // magnitudes of 1e126 and above.
@@ -28,4 +28,4 @@ std::string numberText(double value);
 // anything else, ORA-01426 for a value beyond NUMBER's range.
 std::string formatNumber(double value, const std::string& model);
 
-}  // namespace hostdb::dialect
+}  // namespace dialect

@@ -1,14 +1,14 @@
 // Expressions of the host's SQL: operands, operators, names, functions.
-#include "platform/hostdb/dialect/Emitter.h"
+#include "platform/dialect/Emitter.h"
 
-#include "platform/hostdb/dialect/DateFormat.h"
-#include "platform/hostdb/dialect/Decimal.h"
-#include "platform/hostdb/dialect/FunctionNames.h"
+#include "platform/dialect/DateFormat.h"
+#include "platform/dialect/Decimal.h"
+#include "platform/dialect/FunctionNames.h"
 #include "platform/text/Numbers.h"
 
 #include <cstdio>
 
-namespace hostdb::dialect::detail {
+namespace dialect::detail {
 
 void Emitter::matchParentheses() {
     match_.assign(size(), npos);
@@ -53,7 +53,7 @@ std::vector<size_t> Emitter::chain(size_t i) const {
     return parts;
 }
 
-std::string Emitter::sqliteName(const Token& t) const {
+std::string Emitter::targetName(const Token& t) const {
     if (pg()) {
         if (t.kind == TokenKind::Word && t.text.find('#') != std::string_view::npos)
             return quoteName(text::lower(t.text));
@@ -73,8 +73,7 @@ std::string Emitter::columnAlias(const std::string& name) const {
 }
 
 std::string Emitter::objectName(const ServerObject& object) const {
-    // PostgreSQL keeps the first 63 bytes of a name.
-    return pg() ? "kaldo_sys." + text::lower(object.sqliteName).substr(0, 63) : std::string(object.sqliteName);
+    return pg() ? postgresName(object) : std::string(object.sqliteName);
 }
 
 std::string Emitter::postgresType(const Token& t) {
@@ -418,7 +417,7 @@ size_t Emitter::emitName(size_t i) {
             raise(ora::kTableNotFound);
     const size_t end = parts.back() + 1;
     if (parts.size() == 1) {
-        put(sqliteName(t_[i]));
+        put(targetName(t_[i]));
         return end;
     }
     const Token& last = t_[parts.back()];
@@ -462,7 +461,7 @@ size_t Emitter::emitName(size_t i) {
     }
     std::string text;
     for (size_t k = 0; k < parts.size(); ++k)
-        text += (k ? "." : "") + sqliteName(t_[parts[k]]);
+        text += (k ? "." : "") + targetName(t_[parts[k]]);
     put(text);
     return end;
 }
@@ -648,4 +647,4 @@ bool Emitter::isDateExpression(size_t b, size_t e) const {
     return true;
 }
 
-}  // namespace hostdb::dialect::detail
+}  // namespace dialect::detail

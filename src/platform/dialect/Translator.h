@@ -1,17 +1,18 @@
 #pragma once
-// Rewrites one statement of the host's SQL into SQLite's: DUAL, SYSDATE, USER,
+// Rewrites one statement of the host's SQL for its target (the stand-in's
+// SQLite or a PostgreSQL server): DUAL, SYSDATE, USER,
 // ROWNUM limits, sequences, named binds, server functions and table functions,
 // DECODE, NVL, the outer-join mark, Oracle's NULL-as-empty concatenation,
 // decimal division, NULLS LAST ordering and the server's column names.
-#include "platform/hostdb/ServerObjects.h"
-#include "platform/hostdb/dialect/Tokenizer.h"
-#include "platform/hostdb/dialect/Translation.h"
+#include "platform/dialect/ServerObjects.h"
+#include "platform/dialect/Tokenizer.h"
+#include "platform/dialect/Translation.h"
 
 #include <span>
 #include <string>
 #include <vector>
 
-namespace hostdb::dialect {
+namespace dialect {
 
 // Records of the cursor FOR loops around a statement, upper case; `r.col`
 // of one of them becomes a parameter filled from the loop's current row.
@@ -31,4 +32,4 @@ Translation translateSql(std::span<const Token> tokens, const RecordScope& recor
 Translation translateCall(const ServerObject& procedure, std::span<const Token> arguments,
                           const RecordScope& records = {}, SqlTarget target = SqlTarget::Sqlite);
 
-}  // namespace hostdb::dialect
+}  // namespace dialect

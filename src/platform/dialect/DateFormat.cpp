@@ -1,6 +1,6 @@
-#include "platform/hostdb/dialect/DateFormat.h"
+#include "platform/dialect/DateFormat.h"
 
-#include "platform/hostdb/engine/OraError.h"
+#include "platform/dialect/DialectError.h"
 #include "platform/text/DateTime.h"
 #include "platform/text/Numbers.h"
 
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace hostdb::dialect {
+namespace dialect {
 
 namespace {
 
@@ -387,4 +387,4 @@ double monthsBetween(double a, double b) {
     return whole + (fx - fy) / 31.0;
 }
 
-}  // namespace hostdb::dialect
+}  // namespace dialect

@@ -12,7 +12,7 @@
 // ADD_MONTHS beyond it is "ORA-01839: date not valid for month specified".
 #include <string>
 
-namespace hostdb::dialect {
+namespace dialect {
 
 inline constexpr const char* kDefaultDateFormat = "DD/MM/YYYY";
 
@@ -38,4 +38,4 @@ double addMonths(double days, double months);
 double lastDay(double days);
 double monthsBetween(double a, double b);
 
-}  // namespace hostdb::dialect
+}  // namespace dialect

@@ -1,13 +1,13 @@
 #pragma once
 // The translator's working parts, shared by its two files: expressions
 // (EmitExpressions.cpp) and queries and statements (EmitQueries.cpp). One
-// Emitter walks the significant tokens of one statement and writes SQLite's
-// text into the Translation, registering each parameter it needs.
-#include "platform/hostdb/ServerObjects.h"
-#include "platform/hostdb/dialect/Tokenizer.h"
-#include "platform/hostdb/dialect/Translation.h"
-#include "platform/hostdb/dialect/Translator.h"
-#include "platform/hostdb/engine/OraError.h"
+// Emitter walks the significant tokens of one statement and writes its
+// target's text into the Translation, registering each parameter it needs.
+#include "platform/dialect/ServerObjects.h"
+#include "platform/dialect/Tokenizer.h"
+#include "platform/dialect/Translation.h"
+#include "platform/dialect/Translator.h"
+#include "platform/dialect/DialectError.h"
 
 #include <algorithm>
 #include <iterator>
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace hostdb::dialect::detail {
+namespace dialect::detail {
 
 
 inline constexpr size_t kMaxOutput = 16 * 1024 * 1024;
@@ -90,7 +90,7 @@ private:
     // A name as the target reads it: Oracle's # and $ inside unquoted names
     // need quotes in SQLite; PostgreSQL folds unquoted names to lower case,
     // so a quoted name in upper case is the same name in lower case there.
-    std::string sqliteName(const Token& t) const;
+    std::string targetName(const Token& t) const;
 
     // A result column's name: on PostgreSQL a name without lower-case
     // letters is written in lower case (the session reads it back in upper
@@ -249,4 +249,4 @@ private:
     std::set<size_t> derivedStarts_;   // '(' that opens a FROM item
 };
 
-}  // namespace hostdb::dialect::detail
+}  // namespace dialect::detail

@@ -1,13 +1,13 @@
-#include "platform/hostdb/dialect/Decimal.h"
+#include "platform/dialect/Decimal.h"
 
-#include "platform/hostdb/engine/OraError.h"
+#include "platform/dialect/DialectError.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Rounding.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace hostdb::dialect {
+namespace dialect {
 
 namespace {
 
@@ -227,4 +227,4 @@ std::string formatNumber(double value, const std::string& rawModel) {
     return out;
 }
 
-}  // namespace hostdb::dialect
+}  // namespace dialect

@@ -1,8 +1,8 @@
-#include "platform/hostdb/dialect/OracleFunctions.h"
+#include "platform/hostdb/engine/OracleFunctions.h"
 
+#include "platform/dialect/DateFormat.h"
+#include "platform/dialect/Decimal.h"
 #include "platform/hostdb/SessionState.h"
-#include "platform/hostdb/dialect/DateFormat.h"
-#include "platform/hostdb/dialect/Decimal.h"
 #include "platform/hostdb/engine/OraError.h"
 #include "platform/text/DateTime.h"
 #include "platform/text/Numbers.h"
@@ -18,7 +18,10 @@
 #include <string_view>
 #include <vector>
 
-namespace hostdb::dialect {
+namespace hostdb {
+
+// The number and date models are the dialect's own.
+using namespace ::dialect;
 
 namespace {
 
@@ -673,4 +676,4 @@ void registerOracleFunctions(sqlite3* db, FunctionHost* host) {
     }
 }
 
-}  // namespace hostdb::dialect
+}  // namespace hostdb

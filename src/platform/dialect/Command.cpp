@@ -1,14 +1,14 @@
-#include "platform/hostdb/dialect/Command.h"
+#include "platform/dialect/Command.h"
 
-#include "platform/hostdb/ServerObjects.h"
-#include "platform/hostdb/dialect/Tokenizer.h"
-#include "platform/hostdb/dialect/Translator.h"
-#include "platform/hostdb/engine/OraError.h"
+#include "platform/dialect/ServerObjects.h"
+#include "platform/dialect/Tokenizer.h"
+#include "platform/dialect/Translator.h"
+#include "platform/dialect/DialectError.h"
 #include "platform/text/Numbers.h"
 
 #include <span>
 
-namespace hostdb::dialect {
+namespace dialect {
 
 namespace {
 
@@ -263,4 +263,4 @@ Command parseCommand(std::string_view text, SqlTarget target) {
     return c;
 }
 
-}  // namespace hostdb::dialect
+}  // namespace dialect

@@ -1,8 +1,8 @@
-#include "platform/hostdb/dialect/Translator.h"
+#include "platform/dialect/Translator.h"
 
-#include "platform/hostdb/dialect/Emitter.h"
+#include "platform/dialect/Emitter.h"
 
-namespace hostdb::dialect {
+namespace dialect {
 
 Translation translateSql(std::span<const Token> tokens, const RecordScope& records, SqlTarget target) {
     Translation tr;
@@ -17,4 +17,4 @@ Translation translateCall(const ServerObject& procedure, std::span<const Token> 
     return tr;
 }
 
-}  // namespace hostdb::dialect
+}  // namespace dialect

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace hostdb::dialect {
+namespace dialect {
 
 // The SQL a statement is rewritten into: the stand-in's SQLite, or a
 // PostgreSQL server holding the same owners (its helper functions and
@@ -41,4 +41,4 @@ struct Translation {
     bool setOperator = false;
 };
 
-}  // namespace hostdb::dialect
+}  // namespace dialect

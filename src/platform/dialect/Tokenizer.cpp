@@ -1,12 +1,12 @@
-#include "platform/hostdb/dialect/Tokenizer.h"
+#include "platform/dialect/Tokenizer.h"
 
-#include "platform/hostdb/engine/OraError.h"
+#include "platform/dialect/DialectError.h"
 #include "platform/text/Numbers.h"
 
 #include <array>
 #include <strings.h>
 
-namespace hostdb::dialect {
+namespace dialect {
 
 namespace {
 
@@ -219,4 +219,4 @@ std::string stringValue(const Token& t) {
     return out;
 }
 
-}  // namespace hostdb::dialect
+}  // namespace dialect

@@ -4,13 +4,13 @@
 // with the record's fields as parameters, and COMMIT and ROLLBACK inside the
 // block are left to the session, which knows its transaction.
 #include "platform/db/Driver.h"
-#include "platform/hostdb/dialect/Command.h"
+#include "platform/dialect/Command.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace hostdb::dialect {
+namespace dialect {
 
 // Rows of a query, as a cursor and a FOR loop see them.
 struct Rows {
@@ -44,4 +44,4 @@ std::int64_t runSteps(BlockTarget& target, const std::vector<BlockStep>& steps, 
 // (SlotKind::RecordField). Throws the server's error when there is none.
 const db::Value& slotValue(const BindSlot& slot, const db::BindList& binds, const std::vector<LoopFrame>& frames);
 
-}  // namespace hostdb::dialect
+}  // namespace dialect

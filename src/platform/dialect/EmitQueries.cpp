@@ -1,12 +1,12 @@
 // Statements and queries: select blocks, set operators, ROWNUM limits, outer
 // joins, column names, ordering, INSERT.
-#include "platform/hostdb/dialect/Emitter.h"
+#include "platform/dialect/Emitter.h"
 
 #include "platform/text/Numbers.h"
 
 #include <map>
 
-namespace hostdb::dialect::detail {
+namespace dialect::detail {
 
 void Emitter::statement() {
     if (t_.empty())
@@ -472,7 +472,7 @@ void Emitter::insert() {
     const std::vector<size_t> parts = chain(i);
     std::string table;
     for (size_t k = 0; k < parts.size(); ++k)
-        table += (k ? "." : "") + sqliteName(t_[parts[k]]);
+        table += (k ? "." : "") + targetName(t_[parts[k]]);
     put(table);
     i = parts.back() + 1;
     if (kind(i, TokenKind::Word) && !isKeyword(t_[i]))
@@ -480,7 +480,7 @@ void Emitter::insert() {
     if (op(i, "(") && !(word(i + 1, "SELECT") || word(i + 1, "WITH"))) {
         put("(");
         for (size_t k = i + 1; k < match_[i]; ++k)
-            put(sqliteName(t_[k]));
+            put(targetName(t_[k]));
         put(")");
         i = match_[i] + 1;
     }
@@ -500,4 +500,4 @@ void Emitter::insert() {
     raise("ORA-00926: missing VALUES keyword");
 }
 
-}  // namespace hostdb::dialect::detail
+}  // namespace dialect::detail

@@ -4,7 +4,7 @@
 // session registers Oracle's behaviour under it).
 #include <string>
 
-namespace hostdb::dialect {
+namespace dialect {
 
 // nullptr when the server knows no function of that (upper-case) name.
 const char* sqliteFunctionName(const std::string& oracleName);
@@ -13,4 +13,4 @@ const char* sqliteFunctionName(const std::string& oracleName);
 // else the helper of that behaviour in kaldo_sys.
 const char* postgresFunctionName(const std::string& oracleName);
 
-}  // namespace hostdb::dialect
+}  // namespace dialect

@@ -1,10 +1,10 @@
-#include "platform/hostdb/dialect/FunctionNames.h"
+#include "platform/dialect/FunctionNames.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
-namespace hostdb::dialect {
+namespace dialect {
 
 namespace {
 
@@ -88,4 +88,4 @@ const char* postgresFunctionName(const std::string& oracleName) {
     return f ? f->postgres : nullptr;
 }
 
-}  // namespace hostdb::dialect
+}  // namespace dialect

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hostdb::dialect {
+namespace dialect {
 
 enum class TokenKind {
     Space,       // blanks and line breaks
@@ -51,4 +51,4 @@ std::string identifierName(const Token& t);
 // The value of a string literal, doubled quotes undone.
 std::string stringValue(const Token& t);
 
-}  // namespace hostdb::dialect
+}  // namespace dialect

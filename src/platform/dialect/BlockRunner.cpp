@@ -1,10 +1,10 @@
-#include "platform/hostdb/dialect/BlockRunner.h"
+#include "platform/dialect/BlockRunner.h"
 
-#include "platform/hostdb/engine/OraError.h"
+#include "platform/dialect/DialectError.h"
 
 #include <strings.h>
 
-namespace hostdb::dialect {
+namespace dialect {
 
 std::int64_t runSteps(BlockTarget& target, const std::vector<BlockStep>& steps, const db::BindList& binds,
                       std::vector<LoopFrame>& frames) {
@@ -61,4 +61,4 @@ const db::Value& slotValue(const BindSlot& slot, const db::BindList& binds, cons
     raise("ORA-06550: PLS-00302: component '" + slot.field + "' must be declared");
 }
 
-}  // namespace hostdb::dialect
+}  // namespace dialect

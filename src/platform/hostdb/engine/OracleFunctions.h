@@ -9,10 +9,8 @@
 struct sqlite3;
 
 namespace hostdb {
-struct SessionState;
-}
 
-namespace hostdb::dialect {
+struct SessionState;
 
 // What the functions need of the session that owns the connection.
 class FunctionHost {
@@ -28,4 +26,4 @@ public:
 // refuses a registration.
 void registerOracleFunctions(sqlite3* db, FunctionHost* host);
 
-}  // namespace hostdb::dialect
+}  // namespace hostdb

@@ -2,14 +2,14 @@
 // One call of a client, parsed: a SQL statement, an anonymous PL/SQL block,
 // SET ROLE, COMMIT or ROLLBACK. Everything else the host's server refuses is
 // refused here with its message.
-#include "platform/hostdb/dialect/Translation.h"
+#include "platform/dialect/Translation.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace hostdb::dialect {
+namespace dialect {
 
 enum class CommandKind { Sql, Block, SetRole, Commit, Rollback };
 
@@ -38,4 +38,4 @@ struct Command {
 // Throws db::DbError with the server's message.
 Command parseCommand(std::string_view text, SqlTarget target = SqlTarget::Sqlite);
 
-}  // namespace hostdb::dialect
+}  // namespace dialect
