@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -32,15 +33,14 @@ const hostdb::DemoSettings& sharedSmallDemo() {
 
 namespace {
 
-// The cluster and the demo template of the process: the stand-in's shared
-// demo copied once, for its day.
+// The cluster and the demo template of the process: the same demo as the
+// stand-in's shared one (scale, seed and day), put on the server once.
 struct ServerTemplate {
     PgCluster cluster;
     TempDir dir;
     hostdb::DemoSettings settings;
     std::atomic<int> copies{0};
     ServerTemplate() {
-        const hostdb::DemoSettings& standIn = sharedSmallDemo();
         pgdb::PgSession admin(cluster.uri(), PgCluster::kAdmin, cluster.adminPassword());
         admin.run("CREATE DATABASE demo_template");
         pgdb::PgSession templateAdmin(cluster.uri("demo_template"), PgCluster::kAdmin, cluster.adminPassword());
@@ -48,13 +48,10 @@ struct ServerTemplate {
         options.scale = hostdb::DemoScale::Small;
         options.seed = 1;
         settings = pgdb::createServerDemo(templateAdmin, cluster.uri("demo_template"), dir.file("settings"), options,
-                                          demoDay(standIn));
+                                          utcToday());
     }
-    // The day the stand-in's demo was built for: its latest invoice's day is
-    // no later, and the demo's history begins on it.
-    static std::optional<double> demoDay(const hostdb::DemoSettings&) {
-        return std::floor(static_cast<double>(std::time(nullptr)) / 86400.0) + 25569.0;
-    }
+    // The stand-in's demo is built for the machine's UTC day: so is this one.
+    static double utcToday() { return std::floor(static_cast<double>(std::time(nullptr)) / 86400.0) + 25569.0; }
 };
 
 ServerTemplate& serverTemplate() {
