@@ -103,6 +103,18 @@ db::Value valueOf(const PGresult* r, int row, int column) {
     }
 }
 
+// Whether a missing relation the server names ("relation \"x.y\" does not
+// exist") is the sequence of a NEXTVAL or CURRVAL of `sql`, as the dialect
+// writes them: nextval('x.y').
+bool isSequenceStep(const std::string& sql, const std::string& message) {
+    const size_t open = message.find('"'), close = message.find('"', open + 1);
+    if (open == std::string::npos || close == std::string::npos)
+        return false;
+    const std::string relation = message.substr(open + 1, close - open - 1);
+    return sql.find("nextval('" + relation + "')") != std::string::npos ||
+           sql.find("currval('" + relation + "')") != std::string::npos;
+}
+
 // A refused logon and an unreachable server, told apart by libpq's text:
 // a failed connection carries no SQLSTATE.
 std::string logonMessage(const std::string& libpqText) {
@@ -190,6 +202,8 @@ PgResult PgSession::run(const std::string& sql, const std::vector<db::Value>& pa
         if (state && std::string(state) == "23502" && table && column)
             throw db::DbError("ORA-01400: cannot insert NULL into (\"" + text::upper(table) + "\".\"" +
                               text::upper(column) + "\")");
+        if (state && std::string(state) == "42P01" && isSequenceStep(sql, PQresultErrorMessage(r.get())))
+            throw db::DbError(db::ora::kSequenceNotFound);
         throw db::DbError(serverMessage(state ? state : "", PQresultErrorMessage(r.get())));
     }
     PgResult out;
