@@ -18,6 +18,24 @@ struct Rows {
     std::vector<std::vector<db::Value>> rows;
 };
 
+// A cursor over rows already read: what a session answers a query with.
+class RowsCursor final : public db::Cursor {
+public:
+    RowsCursor() = default;
+    explicit RowsCursor(Rows rows) : rows_(std::move(rows)) {}
+    const std::vector<db::ColumnInfo>& columns() const override { return rows_.columns; }
+    bool fetch(std::vector<db::Value>& row) override {
+        if (next_ >= rows_.rows.size())
+            return false;
+        row = std::move(rows_.rows[next_++]);
+        return true;
+    }
+
+private:
+    Rows rows_;
+    size_t next_ = 0;
+};
+
 // The record of a running FOR loop and its current row.
 struct LoopFrame {
     std::string record;

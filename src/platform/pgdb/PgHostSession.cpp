@@ -20,23 +20,6 @@ std::string param(const db::ParamList& params, const char* name) {
     return {};
 }
 
-class RowsCursor final : public db::Cursor {
-public:
-    RowsCursor() = default;
-    explicit RowsCursor(dialect::Rows rows) : rows_(std::move(rows)) {}
-    const std::vector<db::ColumnInfo>& columns() const override { return rows_.columns; }
-    bool fetch(std::vector<db::Value>& row) override {
-        if (next_ >= rows_.rows.size())
-            return false;
-        row = std::move(rows_.rows[next_++]);
-        return true;
-    }
-
-private:
-    dialect::Rows rows_;
-    size_t next_ = 0;
-};
-
 // The server folds unquoted names to lower case; the host's server reports
 // them in upper case.
 std::string hostColumnName(const std::string& name) {
@@ -174,7 +157,7 @@ std::unique_ptr<db::Cursor> PgHostSession::run(const std::string& sql, const db:
                                                std::int64_t* rowsAffected) {
     if (rowsAffected)
         *rowsAffected = 0;
-    std::unique_ptr<db::Cursor> cursor = std::make_unique<RowsCursor>();
+    std::unique_ptr<db::Cursor> cursor = std::make_unique<dialect::RowsCursor>();
     std::int64_t changed = 0;
     if (cache_.find(sql) == cache_.end()) {
         dialect::Command command = dialect::parseCommand(sql, dialect::SqlTarget::Postgres);
@@ -224,9 +207,9 @@ std::unique_ptr<db::Cursor> PgHostSession::run(const std::string& sql, const db:
 std::unique_ptr<db::Cursor> PgHostSession::runStatement(const dialect::Translation& sql, const db::BindList& binds,
                                                         std::int64_t& changed) {
     if (sql.kind == dialect::StatementKind::Query)
-        return std::make_unique<RowsCursor>(query(sql, binds, {}));
+        return std::make_unique<dialect::RowsCursor>(query(sql, binds, {}));
     changed = execute(sql, binds, {});
-    return std::make_unique<RowsCursor>();
+    return std::make_unique<dialect::RowsCursor>();
 }
 
 void PgHostSession::beginTransaction() {
@@ -283,20 +266,20 @@ void PgHostSession::rollbackToSavepoint(const std::string& name) {
         throw db::DbError("ORA-01086: savepoint '" + name + "' never established in this session or is invalid");
     }
     // The savepoints set after it are gone; it stays.
-    for (auto it = savepoints_.rbegin(); it != savepoints_.rend(); ++it)
-        if (*it == name) {
-            savepoints_.erase(it.base(), savepoints_.end());
-            break;
-        }
+    forgetSavepointsAfter(name, false);
 }
 
 void PgHostSession::releaseSavepoint(const std::string& name) {
     pg_->run("RELEASE SAVEPOINT " + checkedName(name));
     // Releasing a savepoint releases those set after it too.
+    forgetSavepointsAfter(name, true);
+}
+
+void PgHostSession::forgetSavepointsAfter(const std::string& name, bool andItself) {
     for (auto it = savepoints_.rbegin(); it != savepoints_.rend(); ++it)
         if (*it == name) {
-            savepoints_.erase(std::next(it).base(), savepoints_.end());
-            break;
+            savepoints_.erase(andItself ? std::next(it).base() : it.base(), savepoints_.end());
+            return;
         }
 }
 

@@ -48,6 +48,7 @@ private:
     std::unique_ptr<db::Cursor> runStatement(const dialect::Translation& sql, const db::BindList& binds,
                                              std::int64_t& changed);
     std::int64_t runBlock(const dialect::Command& command, const db::BindList& binds);
+    void forgetSavepointsAfter(const std::string& name, bool andItself);
     void setRole(const dialect::SetRoleRequest& request);
     const dialect::Command& parsed(const std::string& sql);
 

@@ -91,22 +91,6 @@ int authorize(void* userData, int action, const char* a, const char* b, const ch
     }
 }
 
-class MaterializedCursor final : public db::Cursor {
-public:
-    MaterializedCursor() = default;
-    explicit MaterializedCursor(HostSession::ResultSet rs) : rs_(std::move(rs)) {}
-    const std::vector<db::ColumnInfo>& columns() const override { return rs_.columns; }
-    bool fetch(std::vector<db::Value>& row) override {
-        if (next_ >= rs_.rows.size())
-            return false;
-        row = std::move(rs_.rows[next_++]);
-        return true;
-    }
-private:
-    HostSession::ResultSet rs_;
-    size_t next_ = 0;
-};
-
 void bindValue(sqlite3_stmt* stmt, int index, const db::Value& v) {
     switch (v.kind()) {
     case db::ValueKind::Null:
@@ -448,7 +432,7 @@ std::unique_ptr<db::Cursor> HostSession::run(const std::string& sqlText, const d
         *rowsAffected = 0;
     try {
         clockRead_ = false;
-        std::unique_ptr<db::Cursor> cursor = std::make_unique<MaterializedCursor>();
+        std::unique_ptr<db::Cursor> cursor = std::make_unique<dialect::RowsCursor>();
         std::int64_t changed = 0;
         Compiled* known = cached(sqlText);
         std::optional<dialect::Command> parsed;
@@ -463,7 +447,7 @@ std::unique_ptr<db::Cursor> HostSession::run(const std::string& sqlText, const d
             case dialect::CommandKind::Sql: {
                 sqlite3_stmt* stmt = prepared(c, c.command.sql);
                 if (c.command.sql.kind == dialect::StatementKind::Query) {
-                    cursor = std::make_unique<MaterializedCursor>(query(stmt, c.command.sql, binds, {}));
+                    cursor = std::make_unique<dialect::RowsCursor>(query(stmt, c.command.sql, binds, {}));
                 } else {
                     const bool own = !explicitTransaction_;
                     if (own)
