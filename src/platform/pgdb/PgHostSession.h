@@ -40,7 +40,7 @@ private:
     class BlockSteps;
 
     dialect::Rows query(const dialect::Translation& sql, const db::BindList& binds,
-                                const std::vector<dialect::LoopFrame>& frames);
+                        const std::vector<dialect::LoopFrame>& frames);
     std::int64_t execute(const dialect::Translation& sql, const db::BindList& binds,
                          const std::vector<dialect::LoopFrame>& frames);
     std::vector<db::Value> parameters(const dialect::Translation& sql, const db::BindList& binds,
