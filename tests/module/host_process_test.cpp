@@ -19,14 +19,16 @@ using testsupport::shellQuoted;
 
 std::string built(const std::string& name) { return std::string(PREC_BINARY_DIR) + "/" + name; }
 
-class HostProcess : public ::testing::Test {
+class HostProcess : public ::testing::TestWithParam<testsupport::Backend> {
 protected:
     void SetUp() override {
         // The log goes beside the host program: each test runs its own copy.
         for (const char* program : {"tests/test_exports_host", "precificacao-host"})
             std::filesystem::copy_file(built(program), hostDir.file(std::filesystem::path(program).filename()));
         badSettings = hostDir.file("wrong-password.ini");
-        std::ofstream(badSettings) << "SERVER NAME=" << demo.settings.folder << "\r\nUSER NAME=" << demo.settings.user
+        std::ofstream(badSettings) << "SERVER NAME=" << (demo.settings.serverName.empty() ? demo.settings.folder
+                                                                                         : demo.settings.serverName)
+                                   << "\r\nUSER NAME=" << demo.settings.user
                                    << "\r\nPASSWORD=wrong\r\n";
     }
 
@@ -54,7 +56,7 @@ protected:
         return testsupport::readFile(hostDir.file(name));
     }
 
-    testsupport::DemoCopy demo = testsupport::copySmallDemo();
+    testsupport::DemoCopy demo = testsupport::copySmallDemo(GetParam());
     testsupport::TempDir hostDir;
     std::string badSettings;
 };
@@ -62,7 +64,7 @@ protected:
 const std::string kOffscreen = "QT_QPA_PLATFORM=offscreen";
 const std::string kNoDisplay = "";
 
-TEST_F(HostProcess, EndsNormallyAfterLibExit) {
+TEST_P(HostProcess, EndsNormallyAfterLibExit) {
     for (const std::string& steps : {dbsync() + " empresa=2 libexit",
                                      dbsync() + " empresa=2 open=modeless events libexit",
                                      dbsync() + " open=modeless open=modeless events " + dbsync() + " events libexit",
@@ -75,7 +77,7 @@ TEST_F(HostProcess, EndsNormallyAfterLibExit) {
     }
 }
 
-TEST_F(HostProcess, CallsOutOfOrderAreRefusedWithAClearError) {
+TEST_P(HostProcess, CallsOutOfOrderAreRefusedWithAClearError) {
     const auto o = runSteps(kOffscreen, "empresa=1 open=modeless " + dbsync() +
                                             " libexit empresa=2 open=modeless libexit");
     EXPECT_EQ(o.status, 0) << o.out << o.err;
@@ -94,7 +96,7 @@ TEST_F(HostProcess, CallsOutOfOrderAreRefusedWithAClearError) {
     EXPECT_NE(o.err.find("SetEmpresa chamada depois de LibExit"), std::string::npos) << o.err;
 }
 
-TEST_F(HostProcess, AnErrorWithNobodyToAnswerDoesNotWait) {
+TEST_P(HostProcess, AnErrorWithNobodyToAnswerDoesNotWait) {
     // The screen made the application object; the failed connect that follows
     // would show its error box on a platform where nobody can close it.
     const auto o = runSteps(kOffscreen, dbsync() + " open=modeless dbsync=" + shellQuoted(badSettings) + " libexit");
@@ -104,7 +106,7 @@ TEST_F(HostProcess, AnErrorWithNobodyToAnswerDoesNotWait) {
     EXPECT_NE(o.err.find("ORA-01017"), std::string::npos) << o.err;
 }
 
-TEST_F(HostProcess, ConnectsWithoutADisplayAndSaysSoWhenAScreenIsAsked) {
+TEST_P(HostProcess, ConnectsWithoutADisplayAndSaysSoWhenAScreenIsAsked) {
     const auto o = runSteps(kNoDisplay, dbsync() + " empresa=2 open=modal open=modeless libexit");
     EXPECT_EQ(o.status, 0) << o.out << o.err;
     const std::string l = log();
@@ -120,7 +122,7 @@ TEST_F(HostProcess, ConnectsWithoutADisplayAndSaysSoWhenAScreenIsAsked) {
     EXPECT_NE(o.err.find("Não há tela disponível"), std::string::npos) << o.err;
 }
 
-TEST_F(HostProcess, TheHostProgramWithoutADisplayEndsNormally) {
+TEST_P(HostProcess, TheHostProgramWithoutADisplayEndsNormally) {
     const auto o = run(kNoDisplay, "precificacao-host",
                        "--library " + shellQuoted(built("libprecificacao.so")) + " --settings " +
                            shellQuoted(demo.settings.settingsFile) + " --company 2");
@@ -129,5 +131,9 @@ TEST_F(HostProcess, TheHostProgramWithoutADisplayEndsNormally) {
         << log();
     EXPECT_EQ(log().find("DBSyncXE"), std::string::npos) << log();
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, HostProcess,
+                         ::testing::Values(testsupport::Backend::StandIn, testsupport::Backend::Postgres),
+                         [](const auto& info) { return std::string(testsupport::backendName(info.param)); });
 
 }  // namespace
