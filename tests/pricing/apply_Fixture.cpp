@@ -1,7 +1,8 @@
 #include "apply_Fixture.h"
 
 #include "data/DbHelpers.h"
-#include "platform/hostdb/HostDriver.h"
+#include "platform/db/Driver.h"
+#include "platform/pgdb/PgSession.h"
 #include "pricing/load/WorksheetLoad.h"
 #include "support/DemoConnection.h"
 
@@ -9,22 +10,23 @@
 
 namespace applytest {
 
-std::shared_ptr<db::RecordingDriver> recordingStandIn() {
-    return std::make_shared<db::RecordingDriver>(hostdb::makeDriver());
+std::shared_ptr<db::RecordingDriver> recordingDriver() {
+    return std::make_shared<db::RecordingDriver>(db::driverFor("Ora"));
 }
 
-ApplyFixture::ApplyFixture() {
+void ApplyDatabase::open(testsupport::Backend backend) {
+    demo_ = testsupport::copySmallDemo(backend);
     connect();
     createPriceTables();
 }
 
-ApplyFixture::~ApplyFixture() {
+ApplyDatabase::~ApplyDatabase() {
     library_.reset();
     if (driverOverridden_)
         db::overrideDriver("Ora", nullptr);
 }
 
-void ApplyFixture::connect(std::shared_ptr<db::Driver> driver) {
+void ApplyDatabase::connect(std::shared_ptr<db::Driver> driver) {
     library_.reset();
     if (driver) {
         db::overrideDriver("Ora", driver);
@@ -34,19 +36,28 @@ void ApplyFixture::connect(std::shared_ptr<db::Driver> driver) {
     testsupport::connectToDemo(*library_, demo_.settings);
 }
 
-void ApplyFixture::failServerUpdateOf(double item) {
+void ApplyDatabase::failServerUpdateOf(double item) {
+    const std::string key = std::to_string(static_cast<long long>(item));
+    if (backend() == testsupport::Backend::Postgres) {
+        const auto admin = testsupport::administratorSession(demo_);
+        admin->run("CREATE FUNCTION kaldo_sys.recusa_item() RETURNS trigger LANGUAGE plpgsql AS "
+                   "$$ BEGIN RAISE EXCEPTION 'item bloqueado'; END $$");
+        admin->run("CREATE TRIGGER recusa_item BEFORE UPDATE ON kaldo_ven.item_preco FOR EACH ROW "
+                   "WHEN (OLD.sequencial_item_preco = " + key + ") EXECUTE FUNCTION kaldo_sys.recusa_item()");
+        return;
+    }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((demo_.settings.folder + "/KALDO_VEN.db").c_str(), &db), SQLITE_OK);
     char* error = nullptr;
     const std::string sql = "CREATE TRIGGER RECUSA_ITEM BEFORE UPDATE ON ITEM_PRECO WHEN OLD.SEQUENCIAL_ITEM_PRECO = "
-        + std::to_string(static_cast<long long>(item)) + " BEGIN SELECT RAISE(ABORT, 'item bloqueado'); END";
+        + key + " BEGIN SELECT RAISE(ABORT, 'item bloqueado'); END";
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
 }
 
-void ApplyFixture::setSwitches(int insere, int exclui, int attributes) {
+void ApplyDatabase::setSwitches(int insere, int exclui, int attributes) {
     exec(conn(), "DELETE FROM KALDO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E", {{"E", num(kEmpresa)}});
     exec(conn(),
          "INSERT INTO KALDO_VEN.PARAMETROS (CODIGO_EMPRESA, PERMITE_DESCONTO, VENDA_LIBERADA, "
@@ -55,18 +66,18 @@ void ApplyFixture::setSwitches(int insere, int exclui, int attributes) {
          {{"E", num(kEmpresa)}, {"A", num(attributes)}, {"I", num(insere)}, {"X", num(exclui)}});
 }
 
-db::Value ApplyFixture::itemColumn(double tabela, const Product& product, const std::string& column) {
+db::Value ApplyDatabase::itemColumn(double tabela, const Product& product, const std::string& column) {
     return scalar(conn(),
                   "SELECT " + column + " FROM KALDO_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :T "
                   "AND SEQUENCIAL_PRODUTO = :P",
                   {{"T", num(tabela)}, {"P", num(product.sequencial)}});
 }
 
-db::Value ApplyFixture::price(double tabela, const Product& product) {
+db::Value ApplyDatabase::price(double tabela, const Product& product) {
     return itemColumn(tabela, product, "PRECO");
 }
 
-std::unique_ptr<pricing::PricingContext> ApplyFixture::context(data::Messages* messages) {
+std::unique_ptr<pricing::PricingContext> ApplyDatabase::context(data::Messages* messages) {
     auto ctx = std::make_unique<pricing::PricingContext>(conn(), messages ? *messages : messages_);
     ctx->state.vEmpresaAlmoxarifado = kEmpresa;
     ctx->state.vSequencialTabelaPreco = t_.ref;
@@ -85,7 +96,7 @@ std::unique_ptr<pricing::PricingContext> ApplyFixture::context(data::Messages* m
 // c2 (9102): preco_base + 1 with p0..p3 at 1; the tests may replace its formula.
 // c3 (9103): no formula (the base price), with p0 at 1.
 // grandchild (9104): child of c1, preco_base * 2, with p0 at 1.
-void ApplyFixture::createPriceTables() {
+void ApplyDatabase::createPriceTables() {
     const auto produtos = rows(conn(), "SELECT SEQUENCIAL_PRODUTO, CODIGO_PRODUTO FROM KALDO_VEN.PRODUTO "
                                        "ORDER BY SEQUENCIAL_PRODUTO");
     ASSERT_GE(produtos.size(), 6u);

@@ -1,13 +1,16 @@
 #pragma once
-// A private copy of the small demo database, connected as the module
-// connects, with a small family of price tables of the tests' own on top: a
-// reference table, three child tables and a grandchild, for a company of
-// their own whose sales switches the tests set.
+// A private copy of the small demo database, on the stand-in or on the
+// server, connected as the module connects, with a small family of price
+// tables of the tests' own on top: a reference table, three child tables and
+// a grandchild, for a company of their own whose sales switches the tests set.
+// The tests of ApplyFixture are TEST_P, instantiated with
+// INSTANTIATE_ON_BACKENDS: every test runs on both backends.
 #include "data/GlobalLibrary.h"
 #include "platform/db/RecordingDriver.h"
 #include "platform/db/Statement.h"
 #include "pricing/PricingContext.h"
 #include "support/DemoDb.h"
+#include "support/OnBackends.h"
 #include "support/ScriptedMessages.h"
 #include "support/Sql.h"
 
@@ -43,12 +46,18 @@ struct PriceTables {
     std::vector<double> refItems;                 // SEQUENCIAL_ITEM_PRECO of p0..p4 in ref
 };
 
-class ApplyFixture : public testing::Test {
+class ApplyDatabase {
 public:
-    ApplyFixture();
-    ~ApplyFixture() override;
+    ApplyDatabase() = default;
+    ~ApplyDatabase();
+    ApplyDatabase(const ApplyDatabase&) = delete;
+    ApplyDatabase& operator=(const ApplyDatabase&) = delete;
 
-    // Connects (again) through `driver` when given, else the stand-in.
+    // Makes the copy on `backend`, connects and adds the price tables.
+    void open(testsupport::Backend backend);
+
+    // Connects (again) through `driver` when given, else through the
+    // module's own driver.
     void connect(std::shared_ptr<db::Driver> driver = nullptr);
     db::Connection& conn() { return library_->DBXConnection; }
 
@@ -68,7 +77,9 @@ public:
     // there, that rejects any change to one item.
     void failServerUpdateOf(double item);
 
-    testsupport::DemoCopy demo_ = testsupport::copySmallDemo();
+    testsupport::Backend backend() const { return demo_.backend; }
+
+    testsupport::DemoCopy demo_;
     std::unique_ptr<data::TGlobal_Library> library_;
     testsupport::ScriptedMessages messages_;
     PriceTables t_;
@@ -78,7 +89,10 @@ private:
     bool driverOverridden_ = false;
 };
 
-// The fixture's database seen through a recording driver.
-std::shared_ptr<db::RecordingDriver> recordingStandIn();
+using ApplyFixture = testsupport::OnBackends<ApplyDatabase>;
+
+// The module's own driver (the stand-in or the server, as the settings say)
+// seen through a recording driver.
+std::shared_ptr<db::RecordingDriver> recordingDriver();
 
 }  // namespace applytest

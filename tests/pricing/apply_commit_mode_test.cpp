@@ -86,11 +86,14 @@ public:
     double productRowsBefore_ = 0;
 };
 
-TEST_F(ApplyCommitMode, RowsAreSeenAsTheModuleSettingsSay) {
+INSTANTIATE_ON_BACKENDS(ApplyCommitMode);
+
+TEST_P(ApplyCommitMode, RowsAreSeenAsTheModuleSettingsSay) {
     const bool perBlock = data::ModuleSettings::load().commitPerBlock;
     ASSERT_EQ(conn().commitPolicy.grouped, !perBlock) << "the connection follows the module settings";
-    // c2 fails on its third product (base price 30, not applied), after the
-    // writes of the first two.
+    // c2 fails on the product whose base price is 30 (not applied), after
+    // the writes of the products before it in the child-item statement's
+    // order, which is the database's.
     exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET FORMULA = 'IF(preco_base = 30, 1 / 0, preco_base + 1)' "
                  "WHERE SEQUENCIAL_TABELA_PRECO = :T",
          {{"T", num(t_.c2)}});
@@ -98,13 +101,18 @@ TEST_F(ApplyCommitMode, RowsAreSeenAsTheModuleSettingsSay) {
     WatchingMessages messages(*this);
     WatchingProgress progress(*this);
     ASSERT_TRUE(apply(messages, progress));
+    const Seen after = seen();
+    EXPECT_EQ(after.productRows, 2);
+    EXPECT_GE(after.c2Items, 1) << "c2 wrote before its failure";
+    EXPECT_LT(after.c2Items, 4) << "c2 stopped at its failure";
+    EXPECT_FALSE(after.transactionOpen);
 
     // Each row visible the moment it is written, or with its group.
     EXPECT_EQ(progress.atStart, (perBlock ? Seen{2, 0, false} : Seen{0, 0, true}));
-    // Nothing is pending while a message shows: the error of c2 (its first
-    // two products written), then the success message.
+    // Nothing is pending while a message shows: the error of c2 (its writes
+    // before the failure made), then the success message.
     ASSERT_EQ(messages.texts(data::MessageKind::Error).size(), 1u);
-    EXPECT_EQ(messages.atMessages, (std::vector<Seen>{{2, 2, false}, {2, 2, false}}));
+    EXPECT_EQ(messages.atMessages, (std::vector<Seen>{after, after}));
 }
 
 }  // namespace

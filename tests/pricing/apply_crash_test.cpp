@@ -3,7 +3,7 @@
 #include "apply_Fixture.h"
 
 #include "data/DbHelpers.h"
-#include "platform/hostdb/HostDriver.h"
+#include "platform/db/Driver.h"
 #include "pricing/apply/ApplyPrices.h"
 #include "pricing/children/FormulaPriceEvaluator.h"
 #include "pricing/load/WorksheetLoad.h"
@@ -23,7 +23,8 @@ namespace {
 
 constexpr int kRows = 600;
 
-// Every statement of the child takes a millisecond longer. Rows are committed
+// Every statement of the child takes a millisecond longer (over the module's
+// own driver: the stand-in or the server). Rows are committed
 // a group at a time: without it the last group could end the application
 // between the moment the parent sees enough rows and the moment it kills.
 class SlowDriver final : public db::Driver {
@@ -52,7 +53,7 @@ private:
     private:
         std::unique_ptr<db::Session> inner_;
     };
-    std::shared_ptr<db::Driver> inner_ = hostdb::makeDriver();
+    std::shared_ptr<db::Driver> inner_ = db::driverFor("Ora");
 };
 
 class ApplyCrash : public ApplyFixture {
@@ -121,7 +122,9 @@ public:
     double historyBefore_ = 0;
 };
 
-TEST_F(ApplyCrash, KilledMidwayLeavesEveryRowWhole) {
+INSTANTIATE_ON_BACKENDS(ApplyCrash);
+
+TEST_P(ApplyCrash, KilledMidwayLeavesEveryRowWhole) {
     createBigTable();
     historyBefore_ = scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.HIST_PRECIFICACAO_PROD").asDouble();
 

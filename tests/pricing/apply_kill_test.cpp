@@ -17,6 +17,7 @@
 #include "pricing/load/WorksheetLoad.h"
 #include "support/DemoConnection.h"
 #include "support/DemoDb.h"
+#include "support/OnBackends.h"
 #include "support/ScriptedMessages.h"
 #include "support/Sql.h"
 
@@ -402,8 +403,6 @@ TEST_P(ApplyKilled, TwoApplicationsAtOnceBothFinish) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ApplyKilled,
-                         testing::Values(testsupport::Backend::StandIn, testsupport::Backend::Postgres),
-                         [](const auto& info) { return std::string(testsupport::backendName(info.param)); });
+INSTANTIATE_ON_BACKENDS(ApplyKilled);
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Applying prices on a real stand-in database: refusals in order, the history
+// Applying prices on a real database, on each backend: refusals in order, the history
 // header and one product row per applied row, reference prices rounded to
 // four places, the child tables, the flag and the failure rules.
 #include "apply_Fixture.h"
@@ -24,9 +24,12 @@ struct NullProgress : pricing::Progress {
     int workingCalls = 0;
 };
 
-class ApplyPrices : public ApplyFixture {
+class PricesDatabase : public ApplyDatabase {
 public:
-    ApplyPrices() : ctx_(context()) {}
+    void open(testsupport::Backend backend) {
+        ApplyDatabase::open(backend);
+        ctx_ = context();
+    }
 
     // A worksheet row for item i of the reference table.
     void addRow(int i, double ajustado, bool selected = true) {
@@ -59,7 +62,10 @@ public:
     NullProgress progress_;
 };
 
-TEST_F(ApplyPrices, WritesPricesHistoryAndChildren) {
+using ApplyPrices = testsupport::OnBackends<PricesDatabase>;
+INSTANTIATE_ON_BACKENDS(ApplyPrices);
+
+TEST_P(ApplyPrices, WritesPricesHistoryAndChildren) {
     ctx_->inputs.cbBaseCalculo = 2;   // "CMP", whatever the worksheet was loaded with
     ctx_->state.Alteracao = true;
     addRow(0, 12.34567);
@@ -110,7 +116,7 @@ TEST_F(ApplyPrices, WritesPricesHistoryAndChildren) {
     EXPECT_EQ(ctx_->defaultView().suspendDepth(), 0);
 }
 
-TEST_F(ApplyPrices, WithoutChildRowsTheFlagStaysZero) {
+TEST_P(ApplyPrices, WithoutChildRowsTheFlagStaysZero) {
     exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET SEQUENCIAL_TABELA_BASE = NULL WHERE SEQUENCIAL_TABELA_BASE = :R",
          {{"R", num(t_.ref)}});
     addRow(0, 12);
@@ -128,44 +134,44 @@ TEST_F(ApplyPrices, WithoutChildRowsTheFlagStaysZero) {
 
 struct Refusal {
     const char* name;
-    std::function<void(ApplyPrices&)> setup;
+    std::function<void(PricesDatabase&)> setup;
     std::string message;   // empty: refused without a message
 };
 
-class ApplyRefusals : public ApplyPrices, public testing::WithParamInterface<Refusal> {};
+using ApplyRefusals = testsupport::OnBackends<PricesDatabase, std::tuple<testsupport::Backend, Refusal>>;
 
 TEST_P(ApplyRefusals, ChangeNothing) {
-    GetParam().setup(*this);
+    const Refusal& refusal = std::get<1>(GetParam());
+    refusal.setup(*this);
     const double before = count("HISTORICO_PRECIFICACAO");
     EXPECT_FALSE(apply());
     EXPECT_EQ(count("HISTORICO_PRECIFICACAO"), before);
     EXPECT_DOUBLE_EQ(price(t_.ref, t_.p[0]).asDouble(), 10);
-    if (GetParam().message.empty()) {
+    if (refusal.message.empty()) {
         EXPECT_TRUE(texts(data::MessageKind::Warning).empty());
     } else {
         ASSERT_EQ(texts(data::MessageKind::Warning).size(), 1u);
-        EXPECT_EQ(texts(data::MessageKind::Warning)[0], GetParam().message);
+        EXPECT_EQ(texts(data::MessageKind::Warning)[0], refusal.message);
     }
     EXPECT_TRUE(texts(data::MessageKind::Information).empty());
     EXPECT_EQ(progress_.workingCalls, 0) << "the work began before the checks and the confirmation";
 }
 
 const Refusal kRefusals[] = {
-    {"EmptyWorksheet", [](ApplyPrices&) {}, ""},
+    {"EmptyWorksheet", [](PricesDatabase&) {}, ""},
     {"InvalidFormulas",
-     [](ApplyPrices& f) { f.addRow(0, 12); f.ctx_->state.vFormulaValida = false; },
+     [](PricesDatabase& f) { f.addRow(0, 12); f.ctx_->state.vFormulaValida = false; },
      "A tabela selecionada contém erros nas fórmulas.\nVerifique as fórmulas da Tabela \"9100 - TABELA TESTE\"."},
-    {"NothingSelected", [](ApplyPrices& f) { f.addRow(0, 12, false); },
+    {"NothingSelected", [](PricesDatabase& f) { f.addRow(0, 12, false); },
      "Não há registros selecionados para aplicar preços!"},
-    {"OneAdjustedPriceZero", [](ApplyPrices& f) { f.addRow(0, 12); f.addRow(1, 0); },
+    {"OneAdjustedPriceZero", [](PricesDatabase& f) { f.addRow(0, 12); f.addRow(1, 0); },
      "Para aplicar preços, todos os registros selecionados devem estar com a coluna \"Ajustado\" maior que zero!"},
-    {"OneAdjustedPriceNegative", [](ApplyPrices& f) { f.addRow(0, -1); f.addRow(1, 12); },
+    {"OneAdjustedPriceNegative", [](PricesDatabase& f) { f.addRow(0, -1); f.addRow(1, 12); },
      "Para aplicar preços, todos os registros selecionados devem estar com a coluna \"Ajustado\" maior que zero!"},
-    {"ConfirmationDeclined", [](ApplyPrices& f) { f.addRow(0, 12); f.messages_.answers.push_back(false); }, ""},
+    {"ConfirmationDeclined", [](PricesDatabase& f) { f.addRow(0, 12); f.messages_.answers.push_back(false); }, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ApplyRefusals, testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_CASES_ON_BACKENDS(ApplyRefusals, testing::ValuesIn(kRefusals));
 
 // After the load the user names another table or company: the worksheet
 // still holds the loaded table's rows, so nothing is applied until it is
@@ -175,11 +181,12 @@ struct FieldsChange {
     std::function<void(pricing::PricingContext&)> change;
 };
 
-class ApplyAfterFieldsChange : public ApplyPrices, public testing::WithParamInterface<FieldsChange> {};
+using ApplyAfterFieldsChange =
+    testsupport::OnBackends<PricesDatabase, std::tuple<testsupport::Backend, FieldsChange>>;
 
 TEST_P(ApplyAfterFieldsChange, IsRefusedAndWritesNothing) {
     addRow(0, 12);
-    GetParam().change(*ctx_);
+    std::get<1>(GetParam()).change(*ctx_);
     messages_.shown.clear();
     const double histories = count("HISTORICO_PRECIFICACAO"), adjustments = count("AJUSTE_PRECO");
     EXPECT_FALSE(apply());
@@ -193,8 +200,8 @@ TEST_P(ApplyAfterFieldsChange, IsRefusedAndWritesNothing) {
     EXPECT_DOUBLE_EQ(price(t_.grandchild, t_.p[0]).asDouble(), 1) << "c1's children are not repriced either";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ApplyAfterFieldsChange,
+INSTANTIATE_CASES_ON_BACKENDS(
+    ApplyAfterFieldsChange,
     testing::Values(
         FieldsChange{"AnotherTableChosen",
                      [](pricing::PricingContext& ctx) {
@@ -215,10 +222,9 @@ INSTANTIATE_TEST_SUITE_P(
                          ctx.inputs.edtAlmoxarifado.setText("1");
                          ctx.inputs.edtNumeroTabela.setText("9199");
                          EXPECT_FALSE(pricing::edtNumeroTabelaExit(ctx));
-                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+                     }}));
 
-TEST_F(ApplyPrices, TheLoadedTableChosenAgainIsApplied) {
+TEST_P(ApplyPrices, TheLoadedTableChosenAgainIsApplied) {
     addRow(0, 12);
     ctx_->inputs.edtAlmoxarifado.setText("1");
     ctx_->inputs.edtNumeroTabela.setText("9101");
@@ -233,13 +239,13 @@ TEST_F(ApplyPrices, TheLoadedTableChosenAgainIsApplied) {
               num(t_.ref));
 }
 
-TEST_F(ApplyPrices, UnselectedZeroDoesNotBlock) {
+TEST_P(ApplyPrices, UnselectedZeroDoesNotBlock) {
     addRow(0, 12);
     addRow(1, 0, false);
     EXPECT_TRUE(apply());
 }
 
-TEST_F(ApplyPrices, FilteredOutRowsAreNotApplied) {
+TEST_P(ApplyPrices, FilteredOutRowsAreNotApplied) {
     addRow(0, 12);
     addRow(1, 0);   // selected but hidden by the grid's filter
     pricing::FilteredWorksheetView view(ctx_->MemPlanilha, [&](const pricing::Worksheet& w, int row) {
@@ -251,7 +257,7 @@ TEST_F(ApplyPrices, FilteredOutRowsAreNotApplied) {
     ctx_->setView(nullptr);
 }
 
-TEST_F(ApplyPrices, FailurePartWayKeepsWhatWasWritten) {
+TEST_P(ApplyPrices, FailurePartWayKeepsWhatWasWritten) {
     // The third row's history key is already taken: its block fails whole.
     const double next = data::ProximoSequencial(conn(), "KALDO_VEN.SQ_HIST_PRECIFICACAO_PROD");
     exec(conn(), "INSERT INTO KALDO_VEN.HIST_PRECIFICACAO_PROD (HIST_PRECIFICACAO_PROD, ID_HISTORICO_PRECIFICACAO, "
@@ -278,7 +284,7 @@ TEST_F(ApplyPrices, FailurePartWayKeepsWhatWasWritten) {
     EXPECT_EQ(ctx_->defaultView().rememberDepth(), 0);
 }
 
-TEST_F(ApplyPrices, FailingChildTableStillEndsWithSuccess) {
+TEST_P(ApplyPrices, FailingChildTableStillEndsWithSuccess) {
     exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET FORMULA = '1 / 0' WHERE SEQUENCIAL_TABELA_PRECO = :T",
          {{"T", num(t_.c2)}});
     addRow(0, 12);
@@ -288,8 +294,8 @@ TEST_F(ApplyPrices, FailingChildTableStillEndsWithSuccess) {
     EXPECT_DOUBLE_EQ(price(t_.c3, t_.p[0]).asDouble(), 12);
 }
 
-TEST_F(ApplyPrices, RowBlockAsSent) {
-    auto recorder = recordingStandIn();
+TEST_P(ApplyPrices, RowBlockAsSent) {
+    auto recorder = recordingDriver();
     connect(recorder);
     ctx_ = context();
     addRow(0, 12.5);

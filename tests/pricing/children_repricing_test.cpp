@@ -1,7 +1,7 @@
-// The repricing of the child tables on a real stand-in database: prices from
-// the formulas, adjustment records, insertions and deletions by the switches,
-// attribute rules, failures per child table, and nothing sent when nothing
-// changes.
+// The repricing of the child tables on a real database, on each backend:
+// prices from the formulas, adjustment records, insertions and deletions by
+// the switches, attribute rules, failures per child table, and nothing sent
+// when nothing changes.
 #include "apply_Fixture.h"
 
 #include "data/DbHelpers.h"
@@ -65,30 +65,42 @@ protected:
         return pricing::children::AtualizaTabelasFilhas(repricing, state, num(t_.ref), nullptr);
     }
 
-    // Makes c2's formula fail (division by zero) for the product that comes
-    // third in its child-item statement; returns that product's position in t_.p.
-    size_t failC2OnThirdProduct() {
-        db::Statement q(conn());
-        pricing::children::setText(q, ChildStatement::Q_AtualizaPreco);
-        q.paramByName("SEQUENCIAL_TABELA_PRECO").setFloat(t_.c2);
-        q.open();
-        EXPECT_GE(q.recordCount(), 4);
-        q.moveTo(2);
-        const double third = q.fieldByName("SEQUENCIAL_PRODUTO").asFloat();
-        const double base = q.fieldByName("PRECO_BASE").asFloat();
-        exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET FORMULA = :F WHERE SEQUENCIAL_TABELA_PRECO = :T",
-             {{"F", db::Value::text("IF(preco_base = " + std::to_string(static_cast<int>(base))
-                                    + ", 1 / 0, preco_base + 1)")},
-              {"T", num(t_.c2)}});
-        for (size_t i = 0; i < t_.p.size(); ++i)
-            if (t_.p[i].sequencial == third)
-                return i;
-        ADD_FAILURE() << "third product not among the fixture's";
-        return 0;
+    // Makes c2's formula fail (division by zero) for one product of c2 with
+    // others before and after it in the child-item statement's order. That
+    // order is the database's: on the server it follows the rows' contents,
+    // the formula's text among them, so it is read with the formula in place,
+    // and the formula is spaced out until its product comes in the middle.
+    struct Failing {
+        size_t product;   // position in t_.p
+        int before;       // products of c2 before it
+    };
+    Failing failC2InTheMiddle() {
+        for (size_t spaces = 1; spaces < 8; ++spaces) {
+            for (size_t candidate : {2u, 1u, 0u, 3u}) {
+                const double base = price(t_.ref, t_.p[candidate]).asDouble();
+                exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET FORMULA = :F WHERE SEQUENCIAL_TABELA_PRECO = :T",
+                     {{"F", db::Value::text("IF(preco_base = " + std::to_string(static_cast<int>(base)) + ","
+                                            + std::string(spaces, ' ') + "1 / 0, preco_base + 1)")},
+                      {"T", num(t_.c2)}});
+                db::Statement q(conn());
+                pricing::children::setText(q, ChildStatement::Q_AtualizaPreco);
+                q.paramByName("SEQUENCIAL_TABELA_PRECO").setFloat(t_.c2);
+                q.open();
+                EXPECT_EQ(q.recordCount(), 4);
+                for (int position = 0; !q.eof(); q.next(), ++position)
+                    if (q.fieldByName("SEQUENCIAL_PRODUTO").asFloat() == t_.p[candidate].sequencial
+                        && position > 0 && position + 1 < q.recordCount())
+                        return {candidate, position};
+            }
+        }
+        ADD_FAILURE() << "no product of c2 between two others";
+        return {0, 0};
     }
 };
 
-TEST_F(ChildRepricing, EveryDirectChildFollowsItsFormula) {
+INSTANTIATE_ON_BACKENDS(ChildRepricing);
+
+TEST_P(ChildRepricing, EveryDirectChildFollowsItsFormula) {
     CountingProgress progress;
     EXPECT_TRUE(reprice(&progress));
     EXPECT_TRUE(errors().empty()) << errors().front();
@@ -112,7 +124,7 @@ TEST_F(ChildRepricing, EveryDirectChildFollowsItsFormula) {
                                                           "table 9103", "advance", "finish"}));
 }
 
-TEST_F(ChildRepricing, AdjustmentRecordsCarrySituationAndPreviousPrices) {
+TEST_P(ChildRepricing, AdjustmentRecordsCarrySituationAndPreviousPrices) {
     reprice();
     EXPECT_EQ(headers(t_.c1), 1);
     const Row header = rows(conn(), "SELECT SITUACAO, USUARIO_PROCESSAMENTO, DATA_PROCESSAMENTO FROM "
@@ -139,7 +151,7 @@ TEST_F(ChildRepricing, AdjustmentRecordsCarrySituationAndPreviousPrices) {
     }
 }
 
-TEST_F(ChildRepricing, SwitchesOffNeitherInsertNorDelete) {
+TEST_P(ChildRepricing, SwitchesOffNeitherInsertNorDelete) {
     setSwitches(0, 0, 0);
     reprice();
     EXPECT_TRUE(price(t_.c1, t_.p[2]).isNull());
@@ -153,7 +165,7 @@ TEST_F(ChildRepricing, SwitchesOffNeitherInsertNorDelete) {
     EXPECT_EQ(items.at(t_.p[5].sequencial)[4].asDouble(), 1);
 }
 
-TEST_F(ChildRepricing, InsertedItemCopiesBaseItem) {
+TEST_P(ChildRepricing, InsertedItemCopiesBaseItem) {
     reprice();
     EXPECT_DOUBLE_EQ(itemColumn(t_.c1, t_.p[2], "PRECO_CUSTO").asDouble(), 15);
     EXPECT_DOUBLE_EQ(itemColumn(t_.c1, t_.p[2], "PERCENTUAL_MARGEM").asDouble(), 10)
@@ -163,7 +175,7 @@ TEST_F(ChildRepricing, InsertedItemCopiesBaseItem) {
     EXPECT_NE(itemColumn(t_.c1, t_.p[2], "SEQUENCIAL_ITEM_PRECO"), num(t_.refItems[2]));
 }
 
-TEST_F(ChildRepricing, AttributeSwitchesAndFillOnlyRule) {
+TEST_P(ChildRepricing, AttributeSwitchesAndFillOnlyRule) {
     const auto setBase = [&](const char* column, double v) {
         exec(conn(), std::string("UPDATE KALDO_VEN.ITEM_PRECO SET ") + column + " = :V WHERE SEQUENCIAL_ITEM_PRECO = :K",
              {{"V", num(v)}, {"K", num(t_.refItems[1])}});
@@ -193,29 +205,29 @@ TEST_F(ChildRepricing, AttributeSwitchesAndFillOnlyRule) {
     }
 }
 
-TEST_F(ChildRepricing, FailingProductEndsItsTableOnly) {
-    const size_t third = failC2OnThirdProduct();
+TEST_P(ChildRepricing, FailingProductEndsItsTableOnly) {
+    const Failing failing = failC2InTheMiddle();
     EXPECT_TRUE(reprice());
 
     const auto errs = errors();
     ASSERT_EQ(errs.size(), 1u);
     const std::string prefix = "Falha no preço do produto de código "
-        + db::Value::number(t_.p[third].codigo).asText() + " da tabela 9102 -> ";
+        + db::Value::number(t_.p[failing.product].codigo).asText() + " da tabela 9102 -> ";
     EXPECT_EQ(errs[0].rfind(prefix, 0), 0u) << errs[0];
     EXPECT_GT(errs[0].size(), prefix.size()) << "the failure's own message follows";
 
-    // Two products written before the failure, the rest of c2 untouched.
+    // The products before the failing one written, the rest of c2 untouched.
     int written = 0;
     for (int i = 0; i < 4; ++i)
         if (price(t_.c2, t_.p[i]).asDouble() != 1)
             ++written;
-    EXPECT_EQ(written, 2);
-    EXPECT_DOUBLE_EQ(price(t_.c2, t_.p[third]).asDouble(), 1);
+    EXPECT_EQ(written, failing.before);
+    EXPECT_DOUBLE_EQ(price(t_.c2, t_.p[failing.product]).asDouble(), 1);
     // The next child table is still repriced.
     EXPECT_DOUBLE_EQ(price(t_.c3, t_.p[0]).asDouble(), 10);
 }
 
-TEST_F(ChildRepricing, AFailingItemStatementNamesItsChildTable) {
+TEST_P(ChildRepricing, AFailingItemStatementNamesItsChildTable) {
     // A second item of p0 in c2: the item statement's single-row subqueries
     // reject c2 as a whole, before any product of it.
     exec(conn(), "INSERT INTO KALDO_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, "
@@ -235,7 +247,7 @@ TEST_F(ChildRepricing, AFailingItemStatementNamesItsChildTable) {
 
 // Child tables that are cancelled or do not follow their base are left as
 // they are, whatever the application or the undo does to the others.
-TEST_F(ChildRepricing, CancelledOrNotFollowingChildTablesAreLeftAlone) {
+TEST_P(ChildRepricing, CancelledOrNotFollowingChildTablesAreLeftAlone) {
     exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET CANCELADO = 1 WHERE SEQUENCIAL_TABELA_PRECO = :T",
          {{"T", num(t_.c2)}});
     exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET ATUALIZA_CONFORME_TABELA_BASE = 0 WHERE SEQUENCIAL_TABELA_PRECO = :T",
@@ -290,9 +302,9 @@ TEST(ChildTableLeftAlone, OnlyNotCancelledAndFollowingIsRepriced) {
             << c.cancelado.asText() << " / " << c.atualiza.asText();
 }
 
-TEST_F(ChildRepricing, NothingIsSentWhenNothingChanges) {
+TEST_P(ChildRepricing, NothingIsSentWhenNothingChanges) {
     reprice();
-    auto recorder = recordingStandIn();
+    auto recorder = recordingDriver();
     connect(recorder);
     recorder->clear();
     reprice();
@@ -307,8 +319,8 @@ TEST_F(ChildRepricing, NothingIsSentWhenNothingChanges) {
     EXPECT_EQ(headersSent, 3) << "every child table still opens its header";
 }
 
-TEST_F(ChildRepricing, StatementsAreSentAsWritten) {
-    auto recorder = recordingStandIn();
+TEST_P(ChildRepricing, StatementsAreSentAsWritten) {
+    auto recorder = recordingDriver();
     connect(recorder);
     reprice();
     const auto sent = recorder->statements();
@@ -343,7 +355,7 @@ TEST_F(ChildRepricing, StatementsAreSentAsWritten) {
     EXPECT_EQ(exclui->bind("SEQUENCIAL_TABELA_PRECO"), num(t_.c1));
 }
 
-TEST_F(ChildRepricing, UndoFormClearsTheFlagBeforeEachTable) {
+TEST_P(ChildRepricing, UndoFormClearsTheFlagBeforeEachTable) {
     // c3, the last child table, fails on its first product: no row of it is processed.
     exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET FORMULA = '1 / 0' WHERE SEQUENCIAL_TABELA_PRECO = :T",
          {{"T", num(t_.c3)}});
@@ -352,8 +364,8 @@ TEST_F(ChildRepricing, UndoFormClearsTheFlagBeforeEachTable) {
     EXPECT_FALSE(reprice(nullptr)) << "the undo's form tells only of the last table";
 }
 
-TEST_F(ChildRepricing, CollectedDecisionsAreExactlyTheWritesMade) {
-    failC2OnThirdProduct();
+TEST_P(ChildRepricing, CollectedDecisionsAreExactlyTheWritesMade) {
+    const Failing failing = failC2InTheMiddle();
     const auto before = rows(conn(), "SELECT SEQUENCIAL_ITEM_PRECO, PRECO FROM KALDO_VEN.ITEM_PRECO ORDER BY 1");
     const double headersBefore = scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.AJUSTE_PRECO").asDouble();
 
@@ -363,11 +375,11 @@ TEST_F(ChildRepricing, CollectedDecisionsAreExactlyTheWritesMade) {
     EXPECT_EQ(scalar(conn(), "SELECT COUNT(*) FROM KALDO_VEN.AJUSTE_PRECO").asDouble(), headersBefore);
     EXPECT_TRUE(errors().empty()) << "a collected failure is not shown";
     ASSERT_EQ(collected.tables().size(), 3u);
-    EXPECT_EQ(collected.tables()[1].rows.size(), 2u);
+    EXPECT_EQ(collected.tables()[1].rows.size(), static_cast<size_t>(failing.before));
     EXPECT_NE(collected.tables()[1].failure.find(" da tabela 9102 -> "), std::string::npos);
 
     // The repricing then writes exactly what was collected, in the same order.
-    auto recorder = recordingStandIn();
+    auto recorder = recordingDriver();
     connect(recorder);
     recorder->clear();
     reprice();

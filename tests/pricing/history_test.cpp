@@ -1,5 +1,6 @@
-// The pricing history on a real stand-in database: the period search and its
-// refusals, the count of marks over the admitted entries, and the undo.
+// The pricing history on a real database, on each backend: the period search
+// and its refusals, the count of marks over the admitted entries, and the
+// undo.
 #include "apply_Fixture.h"
 
 #include "data/DbHelpers.h"
@@ -94,7 +95,9 @@ public:
     double today_ = 0;
 };
 
-TEST_F(History, ListsTheDaysEntriesWithTheirProducts) {
+INSTANTIATE_ON_BACKENDS(History);
+
+TEST_P(History, ListsTheDaysEntriesWithTheirProducts) {
     const double id = applyPrices(2, 2);
     ASSERT_TRUE(history::LocalizaHistorico(*ctx_, list_, view_));
     const int e = entryOf(id);
@@ -118,7 +121,7 @@ TEST_F(History, ListsTheDaysEntriesWithTheirProducts) {
     EXPECT_EQ(entryOf(id), -1);
 }
 
-TEST_F(History, PeriodComparesDaysOnly) {
+TEST_P(History, PeriodComparesDaysOnly) {
     const double id = applyPrices(1, 2);
     // Applied at 23:59 on the last day; the editors carry a time of day too.
     exec(conn(), "UPDATE KALDO_VEN.HISTORICO_PRECIFICACAO SET DATA = :D WHERE ID_HISTORICO_PRECIFICACAO = :H",
@@ -133,7 +136,7 @@ TEST_F(History, PeriodComparesDaysOnly) {
     EXPECT_EQ(entryOf(id), -1);
 }
 
-TEST_F(History, FlagReadsNaoWithoutChildRows) {
+TEST_P(History, FlagReadsNaoWithoutChildRows) {
     exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET SEQUENCIAL_TABELA_BASE = NULL WHERE SEQUENCIAL_TABELA_BASE = :R",
          {{"R", num(t_.ref)}});
     const double id = applyPrices(1, 2);
@@ -141,7 +144,7 @@ TEST_F(History, FlagReadsNaoWithoutChildRows) {
     EXPECT_EQ(list_.entries().at(static_cast<size_t>(entryOf(id))).ATUALIZOU_TABELA_FILHA_STR.asText(), "Não");
 }
 
-TEST_F(History, PeriodRefusals) {
+TEST_P(History, PeriodRefusals) {
     struct Case {
         double data, dataFinal;
         const char* message;
@@ -162,7 +165,7 @@ TEST_F(History, PeriodRefusals) {
     EXPECT_EQ(view_.focusDataCount, 3);
 }
 
-TEST_F(History, CountsMarksOfAdmittedEntriesOnly) {
+TEST_P(History, CountsMarksOfAdmittedEntriesOnly) {
     const double a = applyPrices(1, 2);
     const double b = applyPrices(1, 3);
     history::LocalizaHistorico(*ctx_, list_, view_);
@@ -177,7 +180,7 @@ TEST_F(History, CountsMarksOfAdmittedEntriesOnly) {
     EXPECT_FALSE(list_.controlsDisabled());
 }
 
-TEST_F(History, UndoRefusals) {
+TEST_P(History, UndoRefusals) {
     // Before any search: nothing at all.
     EXPECT_FALSE(undo());
     EXPECT_TRUE(messages_.shown.empty());
@@ -201,7 +204,7 @@ TEST_F(History, UndoRefusals) {
     EXPECT_TRUE(progress_.workingAfter.empty()) << "no work begins before the confirmation is answered Yes";
 }
 
-TEST_F(History, UndoRestoresPricesDeletesEntryAndRepricesChildren) {
+TEST_P(History, UndoRestoresPricesDeletesEntryAndRepricesChildren) {
     const double id = applyPrices(2, 2);
     ASSERT_DOUBLE_EQ(price(t_.c1, t_.p[0]).asDouble(), 22);
     // Someone changes a child price meanwhile; the undo's repricing puts it right.
@@ -241,7 +244,7 @@ TEST_F(History, UndoRestoresPricesDeletesEntryAndRepricesChildren) {
 
 // A cancelled child table and one that does not follow its base stay exactly
 // as they were through an application and its undo: items and adjustments.
-TEST_F(History, ApplicationAndUndoLeaveCancelledAndNotFollowingChildTablesAsTheyWere) {
+TEST_P(History, ApplicationAndUndoLeaveCancelledAndNotFollowingChildTablesAsTheyWere) {
     exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET CANCELADO = 1 WHERE SEQUENCIAL_TABELA_PRECO = :T",
          {{"T", num(t_.c2)}});
     exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET ATUALIZA_CONFORME_TABELA_BASE = 0 WHERE SEQUENCIAL_TABELA_PRECO = :T",
@@ -275,7 +278,7 @@ TEST_F(History, ApplicationAndUndoLeaveCancelledAndNotFollowingChildTablesAsThey
 // The undo reprices the entry's children with the switches of the company
 // that owns its table, whatever company the screen is on, unless it is given
 // one. Company 99 neither inserts nor deletes; company 1 does both.
-TEST_F(History, UndoFollowsTheSwitchesOfTheEntrysCompanyUnlessGivenOne) {
+TEST_P(History, UndoFollowsTheSwitchesOfTheEntrysCompanyUnlessGivenOne) {
     struct Case {
         const char* name;
         std::optional<double> empresa;
@@ -297,7 +300,7 @@ TEST_F(History, UndoFollowsTheSwitchesOfTheEntrysCompanyUnlessGivenOne) {
     }
 }
 
-TEST_F(History, UndoOfOlderEntryRestoresItsPricesOverNewerOnes) {
+TEST_P(History, UndoOfOlderEntryRestoresItsPricesOverNewerOnes) {
     const double older = applyPrices(1, 2);   // 10 -> 20
     const double newer = applyPrices(1, 3);   // 20 -> 60
     history::LocalizaHistorico(*ctx_, list_, view_);
@@ -307,7 +310,7 @@ TEST_F(History, UndoOfOlderEntryRestoresItsPricesOverNewerOnes) {
     EXPECT_GE(entryOf(newer), 0);
 }
 
-TEST_F(History, FailingUndoBlockChangesNothing) {
+TEST_P(History, FailingUndoBlockChangesNothing) {
     const double id = applyPrices(3, 2);
     history::LocalizaHistorico(*ctx_, list_, view_);
     list_.setMark(entryOf(id), true);

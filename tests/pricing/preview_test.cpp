@@ -1,7 +1,7 @@
-// The preview of the child tables on a private demo copy: it agrees with the
-// writes that applying the same selection then makes, it leaves every table
-// of the database as it was (also when it fails part-way), and it refuses
-// with the application's messages.
+// The preview of the child tables on a private demo copy, on each backend:
+// it agrees with the writes that applying the same selection then makes, it
+// leaves every table of the database as it was (also when it fails
+// part-way), and it refuses with the application's messages.
 #include "apply_Fixture.h"
 
 #include "pricing/apply/ApplyPrices.h"
@@ -10,6 +10,8 @@
 #include "pricing/preview/ChildTablesPreview.h"
 #include "pricing/preview/FormulaCheck.h"
 #include "pricing/selection/ReferenceSelection.h"
+
+#include "platform/pgdb/PgSession.h"
 
 #include <sqlite3.h>
 
@@ -22,11 +24,13 @@ using pricing::AcaoPrevia;
 
 namespace {
 
+using Dump = std::map<std::string, std::vector<std::string>>;
+
 // Every row of every table of every database file in `folder`, as text,
 // read through a connection of its own (what is committed). The server's
 // sequences are rows of SYSTEM.db, so a sequence value taken shows here too.
-std::map<std::string, std::vector<std::string>> dumpDatabase(const std::string& folder) {
-    std::map<std::string, std::vector<std::string>> dump;
+Dump dumpFolder(const std::string& folder) {
+    Dump dump;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".db")
             continue;
@@ -57,13 +61,41 @@ std::map<std::string, std::vector<std::string>> dumpDatabase(const std::string& 
         }
         sqlite3_close(db);
     }
+    return dump;
+}
+
+// The same on the server: every row of every table of every schema but the
+// server's own, and the value of every sequence, read by the administrator.
+Dump dumpServer(const testsupport::DemoCopy& copy) {
+    const auto admin = testsupport::administratorSession(copy);
+    Dump dump;
+    const auto tables = admin->run(
+        "SELECT table_schema || '.' || table_name, format('SELECT t::text FROM %I.%I t ORDER BY 1', table_schema, "
+        "table_name) FROM information_schema.tables WHERE table_type = 'BASE TABLE' AND table_schema NOT IN "
+        "('pg_catalog', 'information_schema') ORDER BY 1");
+    for (const auto& table : tables.rows) {
+        auto& lines = dump[table[0].asText()];
+        for (const auto& row : admin->run(table[1].asText()).rows)
+            lines.push_back(row[0].asText());
+    }
+    for (const auto& sequence : admin->run("SELECT schemaname || '.' || sequencename, last_value::text "
+                                           "FROM pg_sequences").rows)
+        dump["sequence " + sequence[0].asText()] = {sequence[1].isNull() ? "<null>" : sequence[1].asText()};
+    return dump;
+}
+
+Dump dumpDatabase(const testsupport::DemoCopy& copy) {
+    Dump dump = copy.backend == testsupport::Backend::Postgres ? dumpServer(copy) : dumpFolder(copy.settings.folder);
     EXPECT_FALSE(dump.empty());
     return dump;
 }
 
-class Preview : public ApplyFixture {
+class PreviewDatabase : public ApplyDatabase {
 public:
-    Preview() : ctx_(context()) {}
+    void open(testsupport::Backend backend) {
+        ApplyDatabase::open(backend);
+        ctx_ = context();
+    }
 
     void addRow(int i, double ajustado, bool selected = true) {
         std::array<db::Value, pricing::kWorksheetFieldCount> v;
@@ -92,7 +124,10 @@ public:
     pricing::children::FormulaPriceEvaluator evaluator_;
 };
 
-TEST_F(Preview, AgreesWithTheApplicationAndWritesNothing) {
+using Preview = testsupport::OnBackends<PreviewDatabase>;
+INSTANTIATE_ON_BACKENDS(Preview);
+
+TEST_P(Preview, AgreesWithTheApplicationAndWritesNothing) {
     // c2's formula has two lines, as stored.
     exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET FORMULA = :F WHERE SEQUENCIAL_TABELA_PRECO = :T",
          {{"F", db::Value::text("preco_base\r\n+ 1")}, {"T", num(t_.c2)}});
@@ -100,11 +135,11 @@ TEST_F(Preview, AgreesWithTheApplicationAndWritesNothing) {
     addRow(1, 25);
     addRow(2, 99, false);
     addRow(3, 4);
-    const auto before = dumpDatabase(demo_.settings.folder);
+    const auto before = dumpDatabase(demo_);
 
     const auto previa = preview();
     ASSERT_TRUE(previa);
-    EXPECT_EQ(dumpDatabase(demo_.settings.folder), before);
+    EXPECT_EQ(dumpDatabase(demo_), before);
     EXPECT_TRUE(messages_.shown.empty()) << "no confirmation and no message";
 
     ASSERT_EQ(previa->tabelas.size(), 3u) << "direct children only";
@@ -196,14 +231,14 @@ TEST_F(Preview, AgreesWithTheApplicationAndWritesNothing) {
     }
 }
 
-TEST_F(Preview, FailingChildTableIsReportedAsTheApplicationWould) {
+TEST_P(Preview, FailingChildTableIsReportedAsTheApplicationWould) {
     exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET FORMULA = '1 / 0' WHERE SEQUENCIAL_TABELA_PRECO = :T",
          {{"T", num(t_.c2)}});
     addRow(0, 12);
-    const auto before = dumpDatabase(demo_.settings.folder);
+    const auto before = dumpDatabase(demo_);
     const auto previa = preview();
     ASSERT_TRUE(previa);
-    EXPECT_EQ(dumpDatabase(demo_.settings.folder), before);
+    EXPECT_EQ(dumpDatabase(demo_), before);
     const auto& c2 = table(*previa, "9102");
     EXPECT_EQ(c2.falhas, 1);
     EXPECT_TRUE(c2.produtos.empty());
@@ -217,7 +252,7 @@ TEST_F(Preview, FailingChildTableIsReportedAsTheApplicationWould) {
     EXPECT_EQ(messages_.texts(data::MessageKind::Error), std::vector<std::string>{c2.falha});
 }
 
-TEST_F(Preview, ListsTheChildTablesTheApplicationLeavesAloneWithTheReason) {
+TEST_P(Preview, ListsTheChildTablesTheApplicationLeavesAloneWithTheReason) {
     exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET CANCELADO = 1 WHERE SEQUENCIAL_TABELA_PRECO = :T",
          {{"T", num(t_.c2)}});
     exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET ATUALIZA_CONFORME_TABELA_BASE = 0 WHERE SEQUENCIAL_TABELA_PRECO = :T",
@@ -238,22 +273,22 @@ TEST_F(Preview, ListsTheChildTablesTheApplicationLeavesAloneWithTheReason) {
     EXPECT_EQ(c3.falhas, 0);
 }
 
-TEST_F(Preview, FailurePartWayRollsBack) {
+TEST_P(Preview, FailurePartWayRollsBack) {
     addRow(0, 100);
     addRow(1, 101);
     addRow(2, 102);
     failServerUpdateOf(t_.refItems[2]);
-    const auto before = dumpDatabase(demo_.settings.folder);
+    const auto before = dumpDatabase(demo_);
     EXPECT_ANY_THROW(preview());
-    EXPECT_EQ(dumpDatabase(demo_.settings.folder), before);
+    EXPECT_EQ(dumpDatabase(demo_), before);
     EXPECT_DOUBLE_EQ(price(t_.ref, t_.p[0]).asDouble(), 10) << "seen by the preview's own connection too";
     // The connection is usable afterwards and commits on its own again.
     exec(conn(), "UPDATE KALDO_VEN.ITEM_PRECO SET PRECO = 11 WHERE SEQUENCIAL_ITEM_PRECO = :K",
          {{"K", num(t_.refItems[0])}});
-    EXPECT_NE(dumpDatabase(demo_.settings.folder), before);
+    EXPECT_NE(dumpDatabase(demo_), before);
 }
 
-TEST_F(Preview, ThresholdMarksAndCost) {
+TEST_P(Preview, ThresholdMarksAndCost) {
     addRow(0, 10.5);   // c1: 11 -> 11.55 (+5%); c3: 1 -> 10.5
     const auto previa = preview(4);
     ASSERT_TRUE(previa);
@@ -288,24 +323,32 @@ TEST_F(Preview, ThresholdMarksAndCost) {
     EXPECT_EQ(seen, 3);
 }
 
-TEST_F(Preview, AnotherTableInTheFieldsIsRefused) {
+TEST_P(Preview, AnotherTableInTheFieldsIsRefused) {
     addRow(0, 12);
     ctx_->inputs.edtAlmoxarifado.setText("1");
     ctx_->inputs.edtNumeroTabela.setText("9101");
     ASSERT_TRUE(pricing::edtNumeroTabelaExit(*ctx_));
-    const auto before = dumpDatabase(demo_.settings.folder);
+    const auto before = dumpDatabase(demo_);
     EXPECT_FALSE(preview());
     EXPECT_EQ(messages_.texts(data::MessageKind::Warning),
               std::vector<std::string>{"A planilha foi carregada para a tabela 9100 - TABELA TESTE. Localize novamente "
                                        "antes de aplicar preços."});
-    EXPECT_EQ(dumpDatabase(demo_.settings.folder), before);
+    EXPECT_EQ(dumpDatabase(demo_), before);
 }
 
-// Whether another connection could start writing now: the server's write
-// lock is free.
-bool writeLockFree(const std::string& folder) {
+// Whether another connection could start writing now: on the stand-in the
+// server's write lock is free; on the server no other session of the
+// database holds a transaction that has written (and so row locks).
+bool writeLockFree(const testsupport::DemoCopy& copy) {
+    if (copy.backend == testsupport::Backend::Postgres)
+        return testsupport::administratorSession(copy)
+                   ->run("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                         "AND pid <> pg_backend_pid() AND backend_xid IS NOT NULL")
+                   .rows.at(0)
+                   .at(0)
+                   .asDouble() == 0;
     sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open((folder + "/KALDO_VEN.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_open((copy.settings.folder + "/KALDO_VEN.db").c_str(), &db), SQLITE_OK);
     sqlite3_busy_timeout(db, 0);
     const bool free = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (free)
@@ -317,7 +360,7 @@ bool writeLockFree(const std::string& folder) {
 // Records, with every message, whether the write lock was free while it was shown.
 class LockWatchingMessages final : public data::Messages {
 public:
-    explicit LockWatchingMessages(std::string folder) : folder_(std::move(folder)) {}
+    explicit LockWatchingMessages(const testsupport::DemoCopy& copy) : copy_(copy) {}
     struct Shown {
         data::MessageKind kind;
         std::string text;
@@ -327,21 +370,21 @@ public:
 
 protected:
     bool present(data::MessageKind kind, const std::string& text, const std::string&) override {
-        shown.push_back({kind, text, writeLockFree(folder_)});
+        shown.push_back({kind, text, writeLockFree(copy_)});
         return true;
     }
 
 private:
-    std::string folder_;
+    const testsupport::DemoCopy& copy_;
 };
 
-TEST_F(Preview, ARefusedFormulaIsShownOnlyAfterTheRollback) {
+TEST_P(Preview, ARefusedFormulaIsShownOnlyAfterTheRollback) {
     exec(conn(), "UPDATE KALDO_VEN.TABELA_PRECO SET FORMULA = 'preco_base * * 2' WHERE SEQUENCIAL_TABELA_PRECO = :T",
          {{"T", num(t_.c2)}});
-    LockWatchingMessages watching(demo_.settings.folder);
+    LockWatchingMessages watching(demo_);
     ctx_ = context(&watching);
     addRow(0, 12);
-    ASSERT_TRUE(writeLockFree(demo_.settings.folder));
+    ASSERT_TRUE(writeLockFree(demo_));
 
     const auto previa = preview();
     ASSERT_TRUE(previa);
@@ -361,22 +404,22 @@ struct RefusalCase {
     const char* message;
 };
 
-class PreviewRefusals : public Preview, public testing::WithParamInterface<RefusalCase> {};
+using PreviewRefusals = testsupport::OnBackends<PreviewDatabase, std::tuple<testsupport::Backend, RefusalCase>>;
 
 TEST_P(PreviewRefusals, ShowTheApplicationsMessageAndWriteNothing) {
-    const RefusalCase& c = GetParam();
+    const RefusalCase& c = std::get<1>(GetParam());
     ctx_->state.vFormulaValida = c.formulasValid;
     addRow(0, c.ajustado, c.selected);
-    const auto before = dumpDatabase(demo_.settings.folder);
+    const auto before = dumpDatabase(demo_);
     EXPECT_FALSE(preview());
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].kind, data::MessageKind::Warning);
     EXPECT_EQ(messages_.shown[0].text, c.message);
-    EXPECT_EQ(dumpDatabase(demo_.settings.folder), before);
+    EXPECT_EQ(dumpDatabase(demo_), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PreviewRefusals,
+INSTANTIATE_CASES_ON_BACKENDS(
+    PreviewRefusals,
     testing::Values(
         RefusalCase{"FormulasNotValid", false, true, 12,
                     "A tabela selecionada contém erros nas fórmulas.\nVerifique as fórmulas da Tabela "
@@ -384,7 +427,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NothingSelected", true, false, 12, "Não há registros selecionados para aplicar preços!"},
         RefusalCase{"AdjustedZero", true, true, 0,
                     "Para aplicar preços, todos os registros selecionados devem estar com a coluna \"Ajustado\" "
-                    "maior que zero!"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+                    "maior que zero!"}));
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -72,11 +73,19 @@ DemoCopy copyToServer() {
     copy.settings.folder = copy.dir->file("settings");
     std::filesystem::create_directories(copy.settings.folder);
     copy.settings.serverName = t.cluster.uri(name);
+    copy.backend = Backend::Postgres;
     hostdb::writeSettingsFiles(copy.settings);
     return copy;
 }
 
 }  // namespace
+
+std::unique_ptr<pgdb::PgSession> administratorSession(const DemoCopy& copy) {
+    if (copy.backend != Backend::Postgres)
+        throw std::logic_error("administratorSession: the copy is not on the server");
+    const ServerTemplate& t = serverTemplate();
+    return std::make_unique<pgdb::PgSession>(copy.settings.serverName, PgCluster::kAdmin, t.cluster.adminPassword());
+}
 
 const char* backendName(Backend backend) { return backend == Backend::Postgres ? "PostgreSQL" : "StandIn"; }
 

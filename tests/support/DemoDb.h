@@ -6,6 +6,10 @@
 
 #include <memory>
 
+namespace pgdb {
+class PgSession;
+}
+
 namespace testsupport {
 
 // Read-only: built on first use at scale small, seed 1.
@@ -24,7 +28,13 @@ const char* backendName(Backend backend);
 struct DemoCopy {
     std::unique_ptr<TempDir> dir;
     hostdb::DemoSettings settings;
+    Backend backend = Backend::StandIn;
 };
 DemoCopy copySmallDemo(Backend backend = Backend::StandIn);
+
+// A session of the server's administrator on a copy's database, for what a
+// test does behind the module's back (a trigger, a look at every table).
+// Only for a copy on the server.
+std::unique_ptr<pgdb::PgSession> administratorSession(const DemoCopy& copy);
 
 }  // namespace testsupport
