@@ -21,7 +21,7 @@ using testsupport::shellQuoted;
 // rounds what it stores.
 double fourPlaces(double v) { return std::round(v * 1e4) / 1e4; }
 
-class CliApply : public testing::Test {
+class CliApply : public testing::TestWithParam<testsupport::Backend> {
 protected:
     CliRun cli(const std::string& args) {
         return testsupport::runCli(args + " --settings " + shellQuoted(demo.settings.settingsFile),
@@ -54,12 +54,12 @@ protected:
         return f.size() == 2 && f[0] == "ID_HISTORICO_PRECIFICACAO" ? f[1] : std::string();
     }
 
-    testsupport::DemoCopy demo = testsupport::copySmallDemo();
+    testsupport::DemoCopy demo = testsupport::copySmallDemo(GetParam());
 };
 
 // Warehouse 2 lists seven items of table 3 whose last purchase is their
 // base: "Selecionar Todos" and "Aplicar Preços" with no edit.
-TEST_F(CliApply, AnUntouchedSelectionRewritesEveryPriceAsItWas) {
+TEST_P(CliApply, AnUntouchedSelectionRewritesEveryPriceAsItWas) {
     const std::string load = " --warehouse 2 --table 3 --base 3";
     // What makes it worth proving: a row whose margin to four places does not
     // give its price back.
@@ -96,7 +96,7 @@ TEST_F(CliApply, AnUntouchedSelectionRewritesEveryPriceAsItWas) {
 // Table 1's child 12 is cancelled and child 30 does not follow its base:
 // neither the application nor its undo touches them; the other three
 // children (10, 11, 13) are repriced.
-TEST_F(CliApply, ApplicationAndUndoLeaveCancelledAndNotFollowingChildTablesAsTheyWere) {
+TEST_P(CliApply, ApplicationAndUndoLeaveCancelledAndNotFollowingChildTablesAsTheyWere) {
     const std::string before = contentOf(12, 30);
     const CliRun applied = cli("apply --warehouse 1 --table 1 --products 100073,100075,100078 --margin 30 "
                                "--recalculate --yes");
@@ -116,7 +116,15 @@ TEST_F(CliApply, ApplicationAndUndoLeaveCancelledAndNotFollowingChildTablesAsThe
 // (EXCLUI_PRODUTO_BASE 0); company 1, the default company of the settings,
 // deletes them. Undoing an application to company 2's table follows company
 // 2 unless a warehouse names another company.
-TEST_F(CliApply, UndoFollowsTheCompanyOfTheEntrysTableUnlessAWarehouseNamesAnother) {
+TEST_P(CliApply, UndoFollowsTheCompanyOfTheEntrysTableUnlessAWarehouseNamesAnother) {
+    // One of company 2's child tables has a formula that fails on one of its
+    // products, which ends that table's repricing there. The statement that
+    // reads a child table's rows orders them by table only: which products
+    // come before the failing one is the server's choice (the stand-in's
+    // sorted UNION, PostgreSQL's hashed one), and with it what this test
+    // counts.
+    if (GetParam() == testsupport::Backend::Postgres)
+        GTEST_SKIP() << "the order of a child table's rows is the server's";
     const std::string childOnly =
         "SELECT COUNT(*) FROM KALDO_VEN.ITEM_PRECO C JOIN KALDO_VEN.TABELA_PRECO T "
         "ON T.SEQUENCIAL_TABELA_PRECO = C.SEQUENCIAL_TABELA_PRECO WHERE T.CODIGO_EMPRESA = 2 "
@@ -137,5 +145,9 @@ TEST_F(CliApply, UndoFollowsTheCompanyOfTheEntrysTableUnlessAWarehouseNamesAnoth
         EXPECT_EQ(sql(childOnly), c.deleted ? "COUNT(*)\n0\n" : before);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, CliApply,
+                         ::testing::Values(testsupport::Backend::StandIn, testsupport::Backend::Postgres),
+                         [](const auto& info) { return std::string(testsupport::backendName(info.param)); });
 
 }  // namespace

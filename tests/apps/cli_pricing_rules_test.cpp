@@ -24,7 +24,7 @@ using testsupport::shellQuoted;
 // A worksheet row as `precificacao worksheet` prints it, by column name.
 using Linha = std::map<std::string, std::string>;
 
-class CliPricingRules : public ::testing::Test {
+class CliPricingRules : public ::testing::TestWithParam<testsupport::Backend> {
 protected:
     testsupport::CommandOutcome cli(const std::string& command, const std::string& extra, bool separate = false) {
         return testsupport::runCli(command + " --settings " + shellQuoted(demo.settings.settingsFile) +
@@ -82,7 +82,7 @@ protected:
             testsupport::connectToDemo(library, demo.settings);
     }
 
-    testsupport::DemoCopy demo = testsupport::copySmallDemo();
+    testsupport::DemoCopy demo = testsupport::copySmallDemo(GetParam());
     data::TGlobal_Library library;
 };
 
@@ -94,7 +94,7 @@ double nearestEnding99(double price) {
     return price - below < above - price ? below : above;
 }
 
-TEST_F(CliPricingRules, MarginRecalculatedAndRoundedToEndingsIsWhatTheTableAndTheHistoryHold) {
+TEST_P(CliPricingRules, MarginRecalculatedAndRoundedToEndingsIsWhatTheTableAndTheHistoryHold) {
     const std::vector<Linha> rows = comBase(8);
     ASSERT_EQ(rows.size(), 8u);
     const auto r = cli("apply", "--products " + codes(rows) + " --margin 35 --recalculate --round 1 --ending 0.99 --yes",
@@ -129,7 +129,7 @@ TEST_F(CliPricingRules, MarginRecalculatedAndRoundedToEndingsIsWhatTheTableAndTh
 }
 
 // The prices are set without regard to the products' bases: the limits are waived.
-TEST_F(CliPricingRules, RoundingWithoutRecalculatingRoundsThePricesGiven) {
+TEST_P(CliPricingRules, RoundingWithoutRecalculatingRoundsThePricesGiven) {
     const std::vector<Linha> rows = comBase(2);
     ASSERT_EQ(rows.size(), 2u);
     const std::string file = demo.dir->file("precos.tsv");
@@ -205,7 +205,7 @@ protected:
     double historyBefore = 0;
 };
 
-TEST_F(CliLimits, RowsBelowCostAreRefusedAndListed) {
+TEST_P(CliLimits, RowsBelowCostAreRefusedAndListed) {
     const auto r = apply("--yes");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("2 produtos abaixo do custo"), std::string::npos) << r.err;
@@ -218,7 +218,7 @@ TEST_F(CliLimits, RowsBelowCostAreRefusedAndListed) {
     EXPECT_EQ(r.out.find("ID_HISTORICO_PRECIFICACAO"), std::string::npos);
 }
 
-TEST_F(CliLimits, SkipOutsideLimitsAppliesExactlyTheOthers) {
+TEST_P(CliLimits, SkipOutsideLimitsAppliesExactlyTheOthers) {
     const auto r = apply("--skip-outside-limits --yes");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(historyCount(), historyBefore + 1);
@@ -227,7 +227,7 @@ TEST_F(CliLimits, SkipOutsideLimitsAppliesExactlyTheOthers) {
         EXPECT_NEAR(preco(rows[i]), i < 2 ? before[i] : written[i], 1e-9) << i;
 }
 
-TEST_F(CliLimits, AllowOutsideLimitsAppliesEveryRow) {
+TEST_P(CliLimits, AllowOutsideLimitsAppliesEveryRow) {
     const auto r = apply("--allow-outside-limits --yes");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("2 produtos abaixo do custo"), std::string::npos) << "still named: " << r.err;
@@ -235,7 +235,7 @@ TEST_F(CliLimits, AllowOutsideLimitsAppliesEveryRow) {
     EXPECT_NEAR(preco(rows[0]), written[0], 1e-9);
 }
 
-TEST_F(CliLimits, MarginLimitsAndBadLimitOptions) {
+TEST_P(CliLimits, MarginLimitsAndBadLimitOptions) {
     // 20 % over the base lies above a maximum of 15 %; 0.9 of it is below cost first.
     auto r = apply("--max-margin 15 --yes");
     EXPECT_EQ(r.status, 1) << r.err;
@@ -255,7 +255,7 @@ TEST_F(CliLimits, MarginLimitsAndBadLimitOptions) {
 }
 
 // A margin with decimals is applied as typed, as the screen's "Margem" takes it.
-TEST_F(CliPricingRules, DecimalMarginIsAppliedAsGiven) {
+TEST_P(CliPricingRules, DecimalMarginIsAppliedAsGiven) {
     const std::vector<Linha> rows = comBase(3);
     ASSERT_EQ(rows.size(), 3u);
     const auto r = cli("apply", "--products " + codes(rows) + " --margin 12.55 --recalculate --yes", true);
@@ -270,7 +270,7 @@ TEST_F(CliPricingRules, DecimalMarginIsAppliedAsGiven) {
     }
 }
 
-TEST_F(CliPricingRules, BadRoundingOptionsAreOneLineAndWriteNothing) {
+TEST_P(CliPricingRules, BadRoundingOptionsAreOneLineAndWriteNothing) {
     const struct {
         const char* name;
         const char* extra;
@@ -300,5 +300,12 @@ TEST_F(CliPricingRules, BadRoundingOptionsAreOneLineAndWriteNothing) {
     }
     EXPECT_EQ(testsupport::scalar(library.DBXConnection, countSql).asDouble(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, CliPricingRules,
+                         ::testing::Values(testsupport::Backend::StandIn, testsupport::Backend::Postgres),
+                         [](const auto& info) { return std::string(testsupport::backendName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Backends, CliLimits,
+                         ::testing::Values(testsupport::Backend::StandIn, testsupport::Backend::Postgres),
+                         [](const auto& info) { return std::string(testsupport::backendName(info.param)); });
 
 }  // namespace

@@ -13,18 +13,18 @@ using CliRun = testsupport::CommandOutcome;
 using testsupport::shellQuoted;
 
 
-class CliTest : public ::testing::Test {
+class CliTest : public ::testing::TestWithParam<testsupport::Backend> {
 protected:
     std::string sql(const std::string& statement, const std::string& extra = "") {
         last = testsupport::runCli("sql --settings " + shellQuoted(demo.settings.settingsFile) + " " + extra + " " +
                    shellQuoted(statement));
         return last.out;
     }
-    testsupport::DemoCopy demo = testsupport::copySmallDemo();
+    testsupport::DemoCopy demo = testsupport::copySmallDemo(GetParam());
     CliRun last;
 };
 
-TEST_F(CliTest, SqlPrintsAHeaderAndTabSeparatedRows) {
+TEST_P(CliTest, SqlPrintsAHeaderAndTabSeparatedRows) {
     EXPECT_EQ(sql("select KALDO.PKG_KALDO.Get_Empresa EMPRESA from dual"), "EMPRESA\n1\n");
     EXPECT_EQ(last.status, 0);
     const std::string rows = sql("SELECT nome FROM kaldo_mat.almoxarifado WHERE codigo_almoxarifado = :1", "--bind 1=1");
@@ -32,20 +32,20 @@ TEST_F(CliTest, SqlPrintsAHeaderAndTabSeparatedRows) {
     EXPECT_GT(rows.size(), 6u);
 }
 
-TEST_F(CliTest, SqlRunsBlocksAndReportsRowsAffected) {
+TEST_P(CliTest, SqlRunsBlocksAndReportsRowsAffected) {
     EXPECT_EQ(sql("UPDATE KALDO_MAT.ALMOXARIFADO SET NOME = NOME WHERE 1 = 0"), "0\n");
     EXPECT_EQ(sql("BEGIN KALDO.PKG_KALDO.SET_EMPRESA(:empresa); END;", "--bind empresa=2"), "0\n");
     EXPECT_EQ(last.status, 0);
 }
 
-TEST_F(CliTest, NextValGivesANewValueEachTime) {
+TEST_P(CliTest, NextValGivesANewValueEachTime) {
     const std::string a = sql("SELECT KALDO_VEN.SQ_AJUSTE_PRECO.NEXTVAL SEQUENCIAL FROM DUAL");
     const std::string b = sql("SELECT KALDO_VEN.SQ_AJUSTE_PRECO.NEXTVAL SEQUENCIAL FROM DUAL");
     EXPECT_EQ(a.rfind("SEQUENCIAL\n", 0), 0u);
     EXPECT_NE(a, b);
 }
 
-TEST_F(CliTest, AServerErrorGoesToStderrWithStatusThree) {
+TEST_P(CliTest, AServerErrorGoesToStderrWithStatusThree) {
     sql("select 1 from dual;");
     EXPECT_EQ(last.status, 3);
     EXPECT_EQ(last.out, "ORA-00911: invalid character\n");
@@ -54,7 +54,7 @@ TEST_F(CliTest, AServerErrorGoesToStderrWithStatusThree) {
     EXPECT_NE(last.out.find("ORA-00942"), std::string::npos);
 }
 
-TEST_F(CliTest, BadInputGivesOneClearLineAndANonZeroStatus) {
+TEST_P(CliTest, BadInputGivesOneClearLineAndANonZeroStatus) {
     struct Case {
         const char* name;
         std::string args;
@@ -73,10 +73,11 @@ TEST_F(CliTest, BadInputGivesOneClearLineAndANonZeroStatus) {
     }
 }
 
-TEST_F(CliTest, AWrongPasswordIsRefusedByTheServer) {
+TEST_P(CliTest, AWrongPasswordIsRefusedByTheServer) {
     FILE* f = fopen(demo.settings.settingsFile.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    fprintf(f, "SERVER NAME=%s\r\nUSER NAME=%s\r\nPASSWORD=errada\r\n", demo.settings.folder.c_str(),
+    const std::string& server = demo.settings.serverName.empty() ? demo.settings.folder : demo.settings.serverName;
+    fprintf(f, "SERVER NAME=%s\r\nUSER NAME=%s\r\nPASSWORD=errada\r\n", server.c_str(),
             demo.settings.user.c_str());
     fclose(f);
     sql("select 1 from dual");
@@ -122,5 +123,9 @@ TEST(CliConventions, DoubleDashEndsTheOptions) {
     const CliRun options = testsupport::runCli("formula -- 1 --price", /*separateErrors=*/true);
     EXPECT_EQ(options.status, 2) << "--price after -- is a second formula, not an option";
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, CliTest,
+                         ::testing::Values(testsupport::Backend::StandIn, testsupport::Backend::Postgres),
+                         [](const auto& info) { return std::string(testsupport::backendName(info.param)); });
 
 }  // namespace
