@@ -1,5 +1,5 @@
 // The worksheet statement's edge cases, made on a private copy of the small
-// demo database: items left out, blocked materials, null, zero and negative
+// demo database, on each backend: items left out, blocked materials, null, zero and negative
 // bases, the sales period and its weeks, transit taken once, two items of one
 // product, and a table of another company.
 #include "load_ExpectedWorksheet.h"
@@ -9,6 +9,7 @@
 #include "pricing/load/WorksheetLoad.h"
 #include "pricing/selection/ReferenceSelection.h"
 #include "support/DemoDb.h"
+#include "support/OnBackends.h"
 #include "support/ScriptedMessages.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,11 @@ struct Item {
     std::string unit;
 };
 
-class WorksheetCasesTest : public ::testing::Test {
+class WorksheetCasesTest : public ::testing::TestWithParam<testsupport::Backend> {
 protected:
     static constexpr double kWarehouse = 1;   // company 1, stock by balance
 
-    WorksheetCasesTest() : copy(testsupport::copySmallDemo()), session(copy.settings), ctx(c(), messages) {
+    WorksheetCasesTest() : copy(testsupport::copySmallDemo(GetParam())), session(copy.settings), ctx(c(), messages) {
         const Rows r = query(c(),
             "SELECT TP.SEQUENCIAL_TABELA_PRECO, TP.NUMERO_TABELA, COUNT(*) FROM KALDO_VEN.TABELA_PRECO TP"
             "  JOIN KALDO_VEN.ITEM_PRECO IP ON IP.SEQUENCIAL_TABELA_PRECO = TP.SEQUENCIAL_TABELA_PRECO"
@@ -94,7 +95,9 @@ protected:
     double tableSeq = 0, tableNumber = 0, today = 0;
 };
 
-TEST_F(WorksheetCasesTest, ItemsLeftOutAndBlockedMaterials) {
+INSTANTIATE_ON_BACKENDS(WorksheetCasesTest);
+
+TEST_P(WorksheetCasesTest, ItemsLeftOutAndBlockedMaterials) {
     const std::vector<Item> items = listedItems();
     ASSERT_GE(items.size(), 6u);
     const Item& nonPrincipal = items[0];
@@ -147,7 +150,7 @@ TEST_F(WorksheetCasesTest, ItemsLeftOutAndBlockedMaterials) {
     }
 }
 
-TEST_F(WorksheetCasesTest, NullZeroAndNegativeBases) {
+TEST_P(WorksheetCasesTest, NullZeroAndNegativeBases) {
     const std::vector<Item> items = listedItems();
     ASSERT_GE(items.size(), 3u);
     const Item& noCost = items[0];
@@ -195,7 +198,7 @@ TEST_F(WorksheetCasesTest, NullZeroAndNegativeBases) {
     }
 }
 
-TEST_F(WorksheetCasesTest, SalesPeriodWeeksAndTransitTakenOnce) {
+TEST_P(WorksheetCasesTest, SalesPeriodWeeksAndTransitTakenOnce) {
     const std::vector<Item> items = listedItems();
     const Item* kg = nullptr;
     const Item* units = nullptr;
@@ -268,7 +271,7 @@ TEST_F(WorksheetCasesTest, SalesPeriodWeeksAndTransitTakenOnce) {
     EXPECT_DOUBLE_EQ(at(kg->seq, WF::SEMANA_3), 24);
 }
 
-TEST_F(WorksheetCasesTest, StockByEntryLotsAndUnknownRule) {
+TEST_P(WorksheetCasesTest, StockByEntryLotsAndUnknownRule) {
     const std::vector<Item> items = listedItems();
     ASSERT_FALSE(items.empty());
     const Item& item = items[0];
@@ -311,7 +314,7 @@ TEST_F(WorksheetCasesTest, StockByEntryLotsAndUnknownRule) {
     EXPECT_FALSE(isNull(item.seq, WF::ESTOQUE));
 }
 
-TEST_F(WorksheetCasesTest, NothingWithoutTableOrWithAnotherCompanysTable) {
+TEST_P(WorksheetCasesTest, NothingWithoutTableOrWithAnotherCompanysTable) {
     load(3, 1);
     ASSERT_GT(ctx.MemPlanilha.rowCount(), 0);
 

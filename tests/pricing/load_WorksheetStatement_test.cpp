@@ -1,13 +1,14 @@
-// The worksheet statement on the small demo database: every figure of every
-// row against the same figures computed independently, for both stock rules,
-// every base code and two periods; then the cases the demo data lacks, made
-// on a private copy.
+// The worksheet statement on the small demo database, on each backend: every
+// figure of every row against the same figures computed independently, for
+// both stock rules, every base code and two periods; then the cases the demo
+// data lacks, made on a private copy.
 #include "load_ExpectedWorksheet.h"
 
 #include "pricing/PricingContext.h"
 #include "pricing/load/WorksheetLoad.h"
 #include "pricing/selection/ReferenceSelection.h"
 #include "support/DemoDb.h"
+#include "support/OnBackends.h"
 #include "support/ScriptedMessages.h"
 
 #include <gtest/gtest.h>
@@ -129,11 +130,12 @@ struct StatementCase {
     int base;
 };
 
-class WorksheetStatementTest : public ::testing::TestWithParam<StatementCase> {};
+class WorksheetStatementTest
+    : public ::testing::TestWithParam<std::tuple<testsupport::Backend, StatementCase>> {};
 
 TEST_P(WorksheetStatementTest, EveryFigureMatchesTheIndependentComputation) {
-    const StatementCase& c = GetParam();
-    DemoSession session(testsupport::sharedSmallDemo());
+    const StatementCase& c = std::get<1>(GetParam());
+    DemoSession session(testsupport::sharedSmallDemo(std::get<0>(GetParam())));
     testsupport::ScriptedMessages messages;
     PricingContext ctx(session.connection(), messages);
     const Reference ref = referenceOf(session.connection(), c.warehouse);
@@ -144,7 +146,7 @@ TEST_P(WorksheetStatementTest, EveryFigureMatchesTheIndependentComputation) {
     compare(ctx.MemPlanilha, expected, c.base);
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, WorksheetStatementTest,
+INSTANTIATE_CASES_ON_BACKENDS(WorksheetStatementTest,
     ::testing::Values(
         StatementCase{"balance_stock_base_reference_price", 1, 3, 0},
         StatementCase{"balance_stock_base_last_entry", 1, 3, 1},
@@ -153,7 +155,6 @@ INSTANTIATE_TEST_SUITE_P(Demo, WorksheetStatementTest,
         StatementCase{"lot_stock_base_last_entry", 10, 3, 1},
         StatementCase{"lot_stock_base_average_cost_six_months", 10, 6, 2},
         StatementCase{"lot_stock_company_without_default_warehouse", 20, 3, 3},
-        StatementCase{"unknown_base_code_gives_null_base", 1, 3, 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+        StatementCase{"unknown_base_code_gives_null_base", 1, 3, 7}));
 
 }  // namespace

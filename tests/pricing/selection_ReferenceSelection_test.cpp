@@ -1,11 +1,13 @@
 // Choosing the warehouse and the reference table: refusals and statements on
-// a recording connection, resolved values on the small demo database.
+// a recording connection, resolved values on the small demo database (on
+// each backend).
 #include "load_DemoSession.h"
 #include "load_Recording.h"
 
 #include "data/DbHelpers.h"
 #include "pricing/selection/ReferenceSelection.h"
 #include "support/DemoDb.h"
+#include "support/OnBackends.h"
 
 #include <gtest/gtest.h>
 
@@ -150,17 +152,19 @@ TEST(ReferenceSelectionRecorded, LookupStatementsAndOptions) {
 
 // ---- on the demo database -------------------------------------------------------
 
-class ReferenceSelectionDemo : public ::testing::Test {
+class ReferenceSelectionDemo : public ::testing::TestWithParam<testsupport::Backend> {
 protected:
     explicit ReferenceSelectionDemo(double company = 1)
-        : session(testsupport::sharedSmallDemo(), company), ctx(session.connection(), messages) {}
+        : session(testsupport::sharedSmallDemo(GetParam()), company), ctx(session.connection(), messages) {}
     db::Connection& c() { return session.connection(); }
     DemoSession session;
     testsupport::ScriptedMessages messages;
     PricingContext ctx;
 };
 
-TEST_F(ReferenceSelectionDemo, FormShowTakesTheDefaultWarehouseAndTheServerDate) {
+INSTANTIATE_ON_BACKENDS(ReferenceSelectionDemo);
+
+TEST_P(ReferenceSelectionDemo, FormShowTakesTheDefaultWarehouseAndTheServerDate) {
     FormShow(ctx);
     const double warehouse = scalar(c(), "SELECT ALMOXARIFADO_PADRAO FROM KALDO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1").asDouble();
     EXPECT_EQ(ctx.inputs.edtAlmoxarifado.value, warehouse);
@@ -182,7 +186,9 @@ protected:
     ReferenceSelectionDemoWithoutDefault() : ReferenceSelectionDemo(3) {}
 };
 
-TEST_F(ReferenceSelectionDemoWithoutDefault, FormShowWithoutDefaultWarehouse) {
+INSTANTIATE_ON_BACKENDS(ReferenceSelectionDemoWithoutDefault);
+
+TEST_P(ReferenceSelectionDemoWithoutDefault, FormShowWithoutDefaultWarehouse) {
     ASSERT_TRUE(scalar(c(), "SELECT ALMOXARIFADO_PADRAO FROM KALDO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 3").isNull());
     FormShow(ctx);
     EXPECT_EQ(ctx.inputs.edtAlmoxarifado.text, "");
@@ -191,7 +197,7 @@ TEST_F(ReferenceSelectionDemoWithoutDefault, FormShowWithoutDefaultWarehouse) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(ReferenceSelectionDemo, InactiveWarehouseTypedIsAccepted) {
+TEST_P(ReferenceSelectionDemo, InactiveWarehouseTypedIsAccepted) {
     const Rows inactive = query(c(), "SELECT CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA FROM KALDO_MAT.ALMOXARIFADO WHERE ATIVO = 0 ORDER BY 1");
     ASSERT_FALSE(inactive.empty());
     ctx.inputs.edtAlmoxarifado.setValue(inactive[0][0].asDouble());
@@ -201,7 +207,7 @@ TEST_F(ReferenceSelectionDemo, InactiveWarehouseTypedIsAccepted) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(ReferenceSelectionDemo, TablesOfTheWarehouseCompany) {
+TEST_P(ReferenceSelectionDemo, TablesOfTheWarehouseCompany) {
     // A valid table, a derived one that follows its base, a cancelled one,
     // one with invalid formulas and one of another company.
     const Rows tables = query(c(),
@@ -257,8 +263,12 @@ TEST_F(ReferenceSelectionDemo, TablesOfTheWarehouseCompany) {
 
 }
 
-TEST(ReferenceSelectionDemoCopy, TableOfAnotherCompanyIsNotFound) {
-    testsupport::DemoCopy copy = testsupport::copySmallDemo();
+class ReferenceSelectionDemoCopy : public ::testing::TestWithParam<testsupport::Backend> {};
+
+INSTANTIATE_ON_BACKENDS(ReferenceSelectionDemoCopy);
+
+TEST_P(ReferenceSelectionDemoCopy, TableOfAnotherCompanyIsNotFound) {
+    testsupport::DemoCopy copy = testsupport::copySmallDemo(GetParam());
     DemoSession session(copy.settings);
     db::Connection& c = session.connection();
     const double seq = scalar(c, "SELECT MAX(SEQUENCIAL_TABELA_PRECO) + 1 FROM KALDO_VEN.TABELA_PRECO").asDouble();
@@ -286,7 +296,7 @@ TEST(ReferenceSelectionDemoCopy, TableOfAnotherCompanyIsNotFound) {
     EXPECT_TRUE(ctx.state.vFormulaValida);
 }
 
-TEST_F(ReferenceSelectionDemo, DerivedTableFillsQTabelaPreco) {
+TEST_P(ReferenceSelectionDemo, DerivedTableFillsQTabelaPreco) {
     const Rows derived = query(c(),
         "SELECT TP.NUMERO_TABELA, TP.DESCRICAO, TT.DESCRICAO, TP.TIPO_PRECO, TB.NUMERO_TABELA, TB.DESCRICAO"
         "  FROM KALDO_VEN.TABELA_PRECO TP"

@@ -80,6 +80,13 @@ DemoCopy copyToServer() {
 
 }  // namespace
 
+const hostdb::DemoSettings& sharedSmallDemo(Backend backend) {
+    if (backend == Backend::StandIn)
+        return sharedSmallDemo();
+    static const DemoCopy onServer = copyToServer();
+    return onServer.settings;
+}
+
 std::unique_ptr<pgdb::PgSession> administratorSession(const DemoCopy& copy) {
     if (copy.backend != Backend::Postgres)
         throw std::logic_error("administratorSession: the copy is not on the server");

@@ -32,6 +32,10 @@ struct DemoCopy {
 };
 DemoCopy copySmallDemo(Backend backend = Backend::StandIn);
 
+// The shared database on either backend, read-only likewise: on the server a
+// copy made once per process.
+const hostdb::DemoSettings& sharedSmallDemo(Backend backend);
+
 // A session of the server's administrator on a copy's database, for what a
 // test does behind the module's back (a trigger, a look at every table).
 // Only for a copy on the server.
