@@ -10,13 +10,18 @@
 // Medium demo: 5 rows of the same kind of table (every product of its child
 // tables is still repriced).
 //
+// Each on the embedded stand-in and on a PostgreSQL server holding the same
+// demo (a throwaway server that this process starts, flushing every commit
+// to disk as a real server does).
+//
 // The databases are built once into bench/data/<scale> (git-ignored); every
-// application works on a copy of its own beside it, removed afterwards.
+// application works on a copy of its own (a folder beside it, or a database
+// on the server made from the demo's), removed afterwards.
 // Run: build/bench/bench_apply
 #include "ApplySelection.h"
 #include "LargeDemo.h"
 #include "platform/db/Statement.h"
-#include "platform/hostdb/HostDriver.h"
+#include "platform/db/Driver.h"
 #include "pricing/PricingContext.h"
 #include "pricing/apply/ApplyPrices.h"
 #include "pricing/children/FormulaPriceEvaluator.h"
@@ -122,7 +127,7 @@ public:
         long failures = 0;
     };
 
-    explicit ConcurrentWriter(const std::filesystem::path& folder) {
+    explicit ConcurrentWriter(const benchsupport::DemoPlace& place) {
         if (pipe(control_) != 0 || pipe(report_) != 0)
             throw std::runtime_error("pipe");
         pid_ = fork();
@@ -134,7 +139,7 @@ public:
             double tabela = 0;
             Waits w;
             if (::read(control_[0], &tabela, sizeof tabela) == sizeof tabela)
-                w = write(folder, tabela);
+                w = write(place, tabela);
             (void)!::write(report_[1], &w, sizeof w);
             _exit(0);
         }
@@ -163,12 +168,12 @@ public:
     }
 
 private:
-    Waits write(const std::filesystem::path& folder, double tabela) {
+    Waits write(const benchsupport::DemoPlace& place, double tabela) {
         fcntl(control_[0], F_SETFL, O_NONBLOCK);
         Waits w;
         std::vector<double> waits;
         try {
-            auto library = benchsupport::connect(folder);
+            auto library = benchsupport::connect(place);
             // The items at the end of the table, which the selection leaves out.
             db::Statement items(library->DBXConnection);
             items.setText("SELECT SEQUENCIAL_ITEM_PRECO FROM KALDO_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :T "
@@ -216,16 +221,16 @@ struct Measured {
     ConcurrentWriter::Waits waits;
 };
 
-// One application of `rows` rows on a fresh copy of the `scale` demo, in the
-// given commit mode; the preview first, on the same copy, when asked; a
-// concurrent writer during the application, when asked.
-void applyOnCopy(hostdb::DemoScale scale, int rows, bool grouped, bool preview, bool concurrentWriter,
-                 CountingDriver& counter, Measured& m) {
-    benchsupport::RunCopy copy(grouped ? "apply-grouped" : "apply-per-block", scale);
+// One application of `rows` rows on a fresh copy of the `scale` demo on
+// `engine`, in the given commit mode; the preview first, on the same copy,
+// when asked; a concurrent writer during the application, when asked.
+void applyOnCopy(benchsupport::Engine engine, hostdb::DemoScale scale, int rows, bool grouped, bool preview,
+                 bool concurrentWriter, CountingDriver& counter, Measured& m) {
+    benchsupport::RunCopy copy(grouped ? "apply-grouped" : "apply-per-block", scale, engine);
     std::unique_ptr<ConcurrentWriter> writer;
     if (concurrentWriter)
-        writer = std::make_unique<ConcurrentWriter>(copy.folder);
-    auto library = benchsupport::connect(copy.folder);
+        writer = std::make_unique<ConcurrentWriter>(copy.place);
+    auto library = benchsupport::connect(copy.place);
     db::Connection& conn = library->DBXConnection;
     conn.commitPolicy.grouped = grouped;
     testsupport::ScriptedMessages messages;
@@ -293,14 +298,18 @@ void report(benchmark::State& state, const Measured& m, bool withWriter) {
     }
 }
 
-void runApplications(benchmark::State& state, hostdb::DemoScale scale, int rows, bool withWriter) {
-    auto counter = std::make_shared<CountingDriver>(hostdb::makeDriver());
+// The grouped application after its preview; then, when `perBlock`, the
+// same application with one commit per block on a fresh copy.
+void runApplications(benchmark::State& state, benchsupport::Engine engine, hostdb::DemoScale scale, int rows,
+                     bool withWriter, bool perBlock) {
+    auto counter = std::make_shared<CountingDriver>(db::driverFor("Ora"));
     db::overrideDriver("Ora", counter);
     Measured m;
     for (auto _ : state) {
         try {
-            applyOnCopy(scale, rows, true, true, withWriter, *counter, m);
-            applyOnCopy(scale, rows, false, false, false, *counter, m);
+            applyOnCopy(engine, scale, rows, true, true, withWriter, *counter, m);
+            if (perBlock)
+                applyOnCopy(engine, scale, rows, false, false, false, *counter, m);
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             break;
@@ -310,17 +319,30 @@ void runApplications(benchmark::State& state, hostdb::DemoScale scale, int rows,
     report(state, m, withWriter);
 }
 
-void BM_ApplyMediumFiveProducts(benchmark::State& state) {
-    runApplications(state, hostdb::DemoScale::Medium, 5, false);
+void BM_ApplyMediumFiveProducts(benchmark::State& state, benchsupport::Engine engine) {
+    runApplications(state, engine, hostdb::DemoScale::Medium, 5, false, true);
 }
 
-void BM_ApplyLargeTenThousandRows(benchmark::State& state) {
-    runApplications(state, hostdb::DemoScale::Large, 10000, true);
+// One commit per block of the large application is measured on the stand-in
+// only: 333,216 commits, each waiting for the disk, for a figure that is no
+// target.
+void BM_ApplyLargeTenThousandRows(benchmark::State& state, benchsupport::Engine engine) {
+    runApplications(state, engine, hostdb::DemoScale::Large, 10000, true, engine == benchsupport::Engine::StandIn);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ApplyMediumFiveProducts)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_ApplyLargeTenThousandRows)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ApplyMediumFiveProducts, StandIn, benchsupport::Engine::StandIn)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ApplyMediumFiveProducts, PostgreSQL, benchsupport::Engine::Postgres)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ApplyLargeTenThousandRows, StandIn, benchsupport::Engine::StandIn)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ApplyLargeTenThousandRows, PostgreSQL, benchsupport::Engine::Postgres)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

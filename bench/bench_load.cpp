@@ -1,9 +1,12 @@
 // Worksheet load on the large demo database, next to a lower bound measured
-// in the same run: one pass that sums the period's invoice lines per product
-// and day (the part of the load no statement can avoid). Also the memory of
-// a worksheet of 100,000 rows.
+// in the same run on the same engine: one pass that sums the period's invoice
+// lines per product and day (the part of the load no statement can avoid).
+// On the embedded stand-in and on a PostgreSQL server holding the same demo.
+// Also the memory of a worksheet of 100,000 rows.
 //
-// The database is built once into bench/data/large (git-ignored) and reused.
+// The database is built once into bench/data/large (git-ignored) and reused;
+// the PostgreSQL figures come from a throwaway server that this process
+// starts and fills with a copy of it.
 // Run: build/bench/bench_load
 #include "LargeDemo.h"
 #include "platform/db/Statement.h"
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,10 +40,27 @@ struct LargeDemo {
     long items = 0;
 };
 
-LargeDemo& largeDemo() {
-    static LargeDemo demo = [] {
+LargeDemo& largeDemo(benchsupport::Engine engine) {
+    static std::map<benchsupport::Engine, LargeDemo> demos;
+    auto found = demos.find(engine);
+    if (found != demos.end())
+        return found->second;
+    LargeDemo built = [engine] {
         LargeDemo d;
-        d.library = benchsupport::connect(benchsupport::largeDemoFolder());
+        const benchsupport::DemoPlace place = benchsupport::demoPlace(engine, hostdb::DemoScale::Large);
+        if (engine == benchsupport::Engine::Postgres) {
+            // As installed, the server's planner expects one item where the
+            // worksheet has 16,441 (NVL(P.PRINCIPAL, 1) = 1 is guessed at 0.5%
+            // of the products, and the joins after it shrink the guess) and
+            // joins the period's sales to them in a nested loop that sums
+            // every sale again for each item: one load runs for hours. The
+            // figures are taken with nested loops off in this database, as an
+            // administrator would set it, until the estimate is mended.
+            benchsupport::ServerDemos& server = benchsupport::ServerDemos::instance();
+            server.administrator("postgres")->run("ALTER DATABASE " + server.database(hostdb::DemoScale::Large) +
+                                                  " SET enable_nestloop = off");
+        }
+        d.library = benchsupport::connect(place);
 
         // The reference table with the most items among the default
         // warehouse's company, and that warehouse.
@@ -63,7 +84,7 @@ LargeDemo& largeDemo() {
         d.items = static_cast<long>(q.fieldByName("ITENS").asInteger());
         return d;
     }();
-    return demo;
+    return demos.emplace(engine, std::move(built)).first->second;
 }
 
 // A line "Name:   N kB" of /proc/self/status, in KiB; 0 when missing.
@@ -132,10 +153,17 @@ private:
     db::Statement q_;
 };
 
-double cpuSeconds() {
+double clockSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The stand-in works inside this process: its CPU time is the figure, and
+// other processes on the machine move it least. A server does the work in
+// its own process: the time this process waits for it.
+double engineSeconds(benchsupport::Engine engine) {
+    return clockSeconds(engine == benchsupport::Engine::StandIn ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_MONOTONIC);
 }
 
 double median(std::vector<double> v) {
@@ -146,10 +174,11 @@ double median(std::vector<double> v) {
 
 // The load and the bound in alternation, so that both see the same state of
 // the machine (another process taking the caches or the other core moves both
-// alike), after one unmeasured run of each; CPU time of this process.
-void BM_LoadAgainstBound(benchmark::State& state) {
-    constexpr int kRounds = 7;
-    LargeDemo& demo = largeDemo();
+// alike), after one unmeasured run of each; on the engine's clock.
+void BM_LoadAgainstBound(benchmark::State& state, benchsupport::Engine engine) {
+    // Three rounds on the server, where one load takes tens of seconds.
+    const int kRounds = engine == benchsupport::Engine::StandIn ? 7 : 3;
+    LargeDemo& demo = largeDemo(engine);
     ScreenLoad load(demo);
     SalesPass bound(demo);
     std::vector<double> loadTimes, boundTimes, ratios;
@@ -157,11 +186,11 @@ void BM_LoadAgainstBound(benchmark::State& state) {
         bound.run();
         load.run();
         for (int round = 0; round < kRounds; ++round) {
-            const double t0 = cpuSeconds();
+            const double t0 = engineSeconds(engine);
             bound.run();
-            const double t1 = cpuSeconds();
+            const double t1 = engineSeconds(engine);
             load.run();
-            const double t2 = cpuSeconds();
+            const double t2 = engineSeconds(engine);
             boundTimes.push_back(t1 - t0);
             loadTimes.push_back(t2 - t1);
             ratios.push_back((t2 - t1) / (t1 - t0));
@@ -209,7 +238,12 @@ void BM_Worksheet100kRows(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LoadAgainstBound)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LoadAgainstBound, StandIn, benchsupport::Engine::StandIn)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_LoadAgainstBound, PostgreSQL, benchsupport::Engine::Postgres)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_Worksheet100kRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

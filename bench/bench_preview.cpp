@@ -32,7 +32,7 @@ using benchsupport::connect;
 
 void BM_PreviewNextToApplication(benchmark::State& state) {
     benchsupport::RunCopy copy("preview-run");
-    auto library = connect(copy.folder);
+    auto library = connect(copy.place);
     db::Connection& conn = library->DBXConnection;
 
     testsupport::ScriptedMessages messages;

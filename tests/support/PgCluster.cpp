@@ -39,7 +39,7 @@ std::string randomPassword() {
 
 }  // namespace
 
-PgCluster::PgCluster() : adminPassword_(randomPassword()) {
+PgCluster::PgCluster(Durability durability) : adminPassword_(randomPassword()) {
     const passwd* account = serverAccount();
     if (account)
         asServer_ = "runuser -u postgres -- ";
@@ -66,7 +66,9 @@ PgCluster::PgCluster() : adminPassword_(randomPassword()) {
     std::filesystem::remove(passwordFile);
     // Only the socket in our folder: no TCP address at all.
     run("pg_ctl", "-D " + shellQuoted(dir_.file("data")) + " -w -t 60 -l " + shellQuoted(dir_.file("data/server.log")) +
-                      " -o " + shellQuoted("-c listen_addresses='' -k " + dir_.file("socket") + " -c fsync=off") +
+                      " -o " +
+                      shellQuoted("-c listen_addresses='' -k " + dir_.file("socket") +
+                                  (durability == Durability::NoFlush ? " -c fsync=off" : "")) +
                       " start");
 }
 

@@ -12,7 +12,13 @@ namespace testsupport {
 
 class PgCluster {
 public:
-    PgCluster();   // throws std::runtime_error with what initdb or pg_ctl said
+    // Tests run without flushing to disk (a test's data dies with it); a
+    // benchmark that times commits wants the server's default, every commit
+    // flushed as on a real server.
+    enum class Durability { NoFlush, FlushOnCommit };
+
+    // throws std::runtime_error with what initdb or pg_ctl said
+    explicit PgCluster(Durability durability = Durability::NoFlush);
     ~PgCluster();
     PgCluster(const PgCluster&) = delete;
     PgCluster& operator=(const PgCluster&) = delete;

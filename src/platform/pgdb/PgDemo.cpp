@@ -178,6 +178,14 @@ void copyStandInToServer(PgSession& admin, const std::string& standInFolder,
                   {db::Value::text(sequence.name)});
 }
 
+void copyStandInDemoToServer(PgSession& admin, const hostdb::DemoSettings& standIn,
+                             const std::function<void(const std::string&)>& progress) {
+    copyStandInToServer(admin, standIn.folder, progress);
+    PgAdmin users(admin);
+    users.createUser(standIn.user, standIn.password);
+    users.setRolePassword(kRole, standIn.rolePassword);
+}
+
 std::string settingsServerName(const std::string& uri) {
     const size_t scheme = uri.find("://");
     if (scheme == std::string::npos)
@@ -226,11 +234,7 @@ hostdb::DemoSettings createServerDemo(PgSession& admin, const std::string& uri, 
     ScratchFolder scratch;
     hostdb::DemoSettings settings =
         hostdb::demo::buildDemoDatabase(scratch.file("standin"), options, *today);
-    copyStandInToServer(admin, settings.folder, options.progress);
-
-    PgAdmin users(admin);
-    users.createUser(settings.user, settings.password);
-    users.setRolePassword(kRole, settings.rolePassword);
+    copyStandInDemoToServer(admin, settings, options.progress);
 
     // The user's name as the server knows it, so that any client logs on.
     settings.user = serverName(settings.user);

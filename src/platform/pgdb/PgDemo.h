@@ -19,6 +19,13 @@ class PgSession;
 void copyStandInToServer(PgSession& admin, const std::string& standInFolder,
                          const std::function<void(const std::string&)>& progress);
 
+// The stand-in demo `standIn` (its folder, user and passwords) on the server,
+// inside a transaction the caller holds, on a database that has the server
+// contract and no rows: its rows (copyStandInToServer), the demo's user with
+// its password and the role's password.
+void copyStandInDemoToServer(PgSession& admin, const hostdb::DemoSettings& standIn,
+                             const std::function<void(const std::string&)>& progress);
+
 // The server's name as the settings give it: `uri` without a user or
 // password, which the settings carry apart (and the administrator's must not
 // reach the analysts' files).
