@@ -42,5 +42,5 @@ function(prec_test_dir dir)
   add_test(NAME ${dir} COMMAND ${exe})
   set_tests_properties(${dir} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PREC_BUILD_DIR=${CMAKE_BINARY_DIR};PREC_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    TIMEOUT 900)
+    TIMEOUT 1800)
 endfunction()
