@@ -367,7 +367,9 @@ size_t Emitter::emitWord(size_t i) {
     if (tk.isWord("SYSDATE") || tk.isWord("CURRENT_DATE") || tk.isWord("SYSTIMESTAMP") ||
         tk.isWord("CURRENT_TIMESTAMP")) {
         if (pg())
-            put("kaldo_sys.sysdate()");
+            // One value for the whole statement, as on the host's server; a
+            // subquery the server runs once, not a call per row.
+            put("(SELECT kaldo_sys.sysdate())");
         else
             putSlot({SlotKind::Sysdate, {}, {}});
         return i + 1;
