@@ -4,6 +4,7 @@
 #include "platform/db/ServerErrors.h"
 #include "platform/text/Numbers.h"
 
+#include <algorithm>
 #include <strings.h>
 
 namespace pgdb {
@@ -23,14 +24,8 @@ std::string param(const db::ParamList& params, const char* name) {
 // The server folds unquoted names to lower case; the host's server reports
 // them in upper case.
 std::string hostColumnName(const std::string& name) {
-    for (char c : name)
-        if (c >= 'A' && c <= 'Z')
-            return name;
-    std::string upper = name;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper;
+    return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) ? name
+                                                                                              : text::upper(name);
 }
 
 }  // namespace
@@ -74,13 +69,18 @@ PgHostSession::PgHostSession(const db::ParamList& params)
     pg_->run("SET search_path = kaldo_sys, pg_catalog");
 }
 
-const dialect::Command& PgHostSession::parsed(const std::string& sql) {
+const dialect::Command* PgHostSession::parsed(const std::string& sql) {
     if (auto it = cache_.find(sql); it != cache_.end())
-        return it->second;
+        return &it->second;
     dialect::Command command = dialect::parseCommand(sql, dialect::SqlTarget::Postgres);
+    if (command.kind == dialect::CommandKind::SetRole) {
+        // SET ROLE carries a password: it is never kept in the cache.
+        setRole(command.role);
+        return nullptr;
+    }
     if (cache_.size() >= kMaxCachedStatements)
         cache_.clear();
-    return cache_.emplace(sql, std::move(command)).first->second;
+    return &cache_.emplace(sql, std::move(command)).first->second;
 }
 
 std::vector<db::Value> PgHostSession::parameters(const dialect::Translation& sql, const db::BindList& binds,
@@ -159,15 +159,10 @@ std::unique_ptr<db::Cursor> PgHostSession::run(const std::string& sql, const db:
         *rowsAffected = 0;
     std::unique_ptr<db::Cursor> cursor = std::make_unique<dialect::RowsCursor>();
     std::int64_t changed = 0;
-    if (cache_.find(sql) == cache_.end()) {
-        dialect::Command command = dialect::parseCommand(sql, dialect::SqlTarget::Postgres);
-        if (command.kind == dialect::CommandKind::SetRole) {
-            // SET ROLE carries a password: it is never kept in the cache.
-            setRole(command.role);
-            return cursor;
-        }
-    }
-    const dialect::Command& command = parsed(sql);
+    const dialect::Command* known = parsed(sql);
+    if (!known)
+        return cursor;   // SET ROLE, done
+    const dialect::Command& command = *known;
     switch (command.kind) {
     case dialect::CommandKind::Sql:
         if (explicitTransaction_ && savepoints_.empty()) {

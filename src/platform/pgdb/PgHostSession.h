@@ -50,7 +50,9 @@ private:
     std::int64_t runBlock(const dialect::Command& command, const db::BindList& binds);
     void forgetSavepointsAfter(const std::string& name, bool andItself);
     void setRole(const dialect::SetRoleRequest& request);
-    const dialect::Command& parsed(const std::string& sql);
+    // The statement's command, parsed once and kept; nullptr for SET ROLE,
+    // which it runs (a password is never kept).
+    const dialect::Command* parsed(const std::string& sql);
 
     std::unique_ptr<PgSession> pg_;
     bool explicitTransaction_ = false;

@@ -1,14 +1,14 @@
 #include "platform/pgdb/PgSchema.h"
 
-#include "platform/hostdb/Schema.h"
 #include "platform/dialect/Tokenizer.h"
+#include "platform/hostdb/Schema.h"
 #include "platform/hostdb/schema/OwnerSchemas.h"
 #include "platform/pgdb/PgOracleFunctions.h"
 #include "platform/pgdb/PgServerObjects.h"
 #include "platform/pgdb/PgSession.h"
 #include "platform/pgdb/PgTransaction.h"
+#include "platform/text/Numbers.h"
 
-#include <cctype>
 #include <regex>
 #include <stdexcept>
 #include <string_view>
@@ -134,10 +134,7 @@ std::string serverName(const std::string& oracleName) {
     static const std::regex kIdentifier("^[A-Za-z_][A-Za-z0-9_$#]*$");
     if (!std::regex_match(oracleName, kIdentifier))
         throw std::invalid_argument("not a database name: " + oracleName);
-    std::string name = oracleName;
-    for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
+    return text::lower(oracleName);
 }
 
 bool hasServerContract(PgSession& admin) {
