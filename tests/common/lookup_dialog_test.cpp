@@ -1,4 +1,4 @@
-// The lookup dialog on the small demo database, driven with real key and
+// The lookup dialog on the small demo database, on each backend, driven with real key and
 // mouse events inside its modal loop. A recording driver around the real one
 // shows what reaches the server.
 #include "common/PesquisaGlobal.h"
@@ -6,7 +6,9 @@
 #include "platform/db/RecordingDriver.h"
 #include "platform/db/Statement.h"
 #include "platform/text/FormatSettings.h"
+#include "support/DemoConnection.h"
 #include "support/DemoDb.h"
+#include "support/OnBackends.h"
 #include "support/GuiTest.h"
 #include "support/ScriptedMessages.h"
 #include "support/LocaleGuard.h"
@@ -38,14 +40,20 @@ const char* const kWarehouses =
     "select codigo_almoxarifado \"Código\", nome \"Descrição\", codigo_empresa \"Empresa\"      "
     "from kaldo_mat.almoxarifado     where ativo = 1  ORDER BY codigo_almoxarifado";
 
-class LookupDialogTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const hostdb::DemoSettings& demo = testsupport::sharedSmallDemo();
+// The shared demo on one backend, read through the recording driver, and the
+// dialog on that connection.
+class LookupDialogDatabase {
+public:
+    LookupDialogDatabase() = default;
+    LookupDialogDatabase(const LookupDialogDatabase&) = delete;
+    LookupDialogDatabase& operator=(const LookupDialogDatabase&) = delete;
+
+    void open(testsupport::Backend backend) {
+        const hostdb::DemoSettings& demo = testsupport::sharedSmallDemo(backend);
         recorder_ = std::make_shared<db::RecordingDriver>(db::driverFor("Ora"));
         db::overrideDriver("Ora", recorder_);
         connection_.setParam("DriverID", "Ora");
-        connection_.setParam("Database", demo.folder);
+        connection_.setParam("Database", testsupport::demoDatabase(demo));
         connection_.setParam("User_Name", demo.user);
         connection_.setParam("Password", demo.password);
         connection_.open();
@@ -56,11 +64,13 @@ protected:
         recorder_->clear();
     }
 
-    void TearDown() override {
+    ~LookupDialogDatabase() {
         dialog_.reset();
         connection_.close();
         db::overrideDriver("Ora", nullptr);
     }
+
+protected:
 
     // Opens the dialog and runs `script` inside its modal loop, once the
     // window is active. The script must end the dialog itself.
@@ -116,7 +126,10 @@ protected:
     std::unique_ptr<common::TF_PesquisaGlobal7> dialog_;
 };
 
-TEST_F(LookupDialogTest, OpensWithPresetsAndFocusOnTheSearchText) {
+using LookupDialogTest = testsupport::OnBackends<LookupDialogDatabase>;
+INSTANTIATE_ON_BACKENDS(LookupDialogTest);
+
+TEST_P(LookupDialogTest, OpensWithPresetsAndFocusOnTheSearchText) {
     const db::Value result = openAndRun([](TPesquisaGlobal& d) {
         EXPECT_EQ(d.cdsMain->rowCount(), 5);   // the active warehouses
         EXPECT_EQ(d.DBGrid1->currentIndex().row(), 0);
@@ -135,7 +148,7 @@ TEST_F(LookupDialogTest, OpensWithPresetsAndFocusOnTheSearchText) {
                                "\n)\n/* Clausula WHERE */\n/* Clausula ORDER BY */");
 }
 
-TEST_F(LookupDialogTest, SearchLeavingOneRowReturnsIt) {
+TEST_P(LookupDialogTest, SearchLeavingOneRowReturnsIt) {
     const db::Value result = openAndRun([](TPesquisaGlobal& d) {
         typeSearch(d, "central");
         QTest::keyClick(d.Word_Search, Qt::Key_Return);
@@ -151,7 +164,7 @@ TEST_F(LookupDialogTest, SearchLeavingOneRowReturnsIt) {
     EXPECT_TRUE(messages_.shown.empty());
 }
 
-TEST_F(LookupDialogTest, SearchLeavingSeveralRowsKeepsTheDialogOnTheFirst) {
+TEST_P(LookupDialogTest, SearchLeavingSeveralRowsKeepsTheDialogOnTheFirst) {
     const db::Value result = openAndRun([](TPesquisaGlobal& d) {
         typeSearch(d, "campinas");
         QTest::keyClick(d.Word_Search, Qt::Key_Return);
@@ -167,7 +180,7 @@ TEST_F(LookupDialogTest, SearchLeavingSeveralRowsKeepsTheDialogOnTheFirst) {
 
 // The keyboard alone: Down from the search text goes into the results, Down
 // again to the next row, Enter confirms the row the user stands on.
-TEST_F(LookupDialogTest, DownFromTheSearchGoesIntoTheResultsAndEnterConfirmsTheRow) {
+TEST_P(LookupDialogTest, DownFromTheSearchGoesIntoTheResultsAndEnterConfirmsTheRow) {
     const db::Value result = openAndRun([](TPesquisaGlobal& d) {
         typeSearch(d, "campinas");
         QTest::keyClick(d.Word_Search, Qt::Key_Return);
@@ -182,7 +195,7 @@ TEST_F(LookupDialogTest, DownFromTheSearchGoesIntoTheResultsAndEnterConfirmsTheR
     EXPECT_EQ(result.asInteger(), 11);
 }
 
-TEST_F(LookupDialogTest, SearchWithoutRowsMovesTheFocusToTheList) {
+TEST_P(LookupDialogTest, SearchWithoutRowsMovesTheFocusToTheList) {
     const db::Value result = openAndRun([](TPesquisaGlobal& d) {
         typeSearch(d, "nenhum almoxarifado assim");
         QTest::keyClick(d.Word_Search, Qt::Key_Return);
@@ -193,7 +206,7 @@ TEST_F(LookupDialogTest, SearchWithoutRowsMovesTheFocusToTheList) {
     EXPECT_TRUE(result.isNull());
 }
 
-TEST_F(LookupDialogTest, SortAfterSearchKeepsTheSearch) {
+TEST_P(LookupDialogTest, SortAfterSearchKeepsTheSearch) {
     const db::Value result = openAndRun([this](TPesquisaGlobal& d) {
         typeSearch(d, "fria");
         QTest::mouseClick(d.B_Localiza, Qt::LeftButton);
@@ -231,7 +244,7 @@ const char* const kHostileTexts[] = {
     "\" OR \"\"=\"",
 };
 
-TEST_F(LookupDialogTest, SearchTextIsOnlyEverBound) {
+TEST_P(LookupDialogTest, SearchTextIsOnlyEverBound) {
     const db::Value result = openAndRun([this](TPesquisaGlobal& d) {
         QTest::mouseClick(d.RadioIdentico, Qt::LeftButton);
         for (const char* hostile : kHostileTexts) {
@@ -261,27 +274,26 @@ struct CancelWay {
     std::function<void(TPesquisaGlobal&)> act;
 };
 
-class LookupDialogCancelTest : public LookupDialogTest, public ::testing::WithParamInterface<CancelWay> {};
+using LookupDialogCancelTest = testsupport::OnBackends<LookupDialogDatabase, std::tuple<testsupport::Backend, CancelWay>>;
 
 TEST_P(LookupDialogCancelTest, ReturnsNull) {
-    const db::Value result = openAndRun([](TPesquisaGlobal& d) {
+    const db::Value result = openAndRun([this](TPesquisaGlobal& d) {
         d.DBGrid1->setCurrentIndex(d.cdsMain->index(2, 0));
-        GetParam().act(d);
+        std::get<1>(GetParam()).act(d);
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_TRUE(result.isNull());
     EXPECT_EQ(dialog_->cdsMain->rowCount(), 0);   // the result is closed with the dialog
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, LookupDialogCancelTest,
+INSTANTIATE_CASES_ON_BACKENDS(
+    LookupDialogCancelTest,
     ::testing::Values(CancelWay{"CancelaButton", [](TPesquisaGlobal& d) { QTest::mouseClick(d.B_Cancela, Qt::LeftButton); }},
                       CancelWay{"EscapeInSearchText", [](TPesquisaGlobal& d) { QTest::keyClick(d.Word_Search, Qt::Key_Escape); }},
                       CancelWay{"EscapeInList", [](TPesquisaGlobal& d) { QTest::keyClick(d.DBGrid1, Qt::Key_Escape); }},
-                      CancelWay{"CloseWindow", [](TPesquisaGlobal& d) { d.close(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      CancelWay{"CloseWindow", [](TPesquisaGlobal& d) { d.close(); }}));
 
-TEST_F(LookupDialogTest, FailingSearchShowsTheErrorAndLeavesTheDialogUsable) {
+TEST_P(LookupDialogTest, FailingSearchShowsTheErrorAndLeavesTheDialogUsable) {
     const db::Value result = openAndRun([this](TPesquisaGlobal& d) {
         recorder_->failWhenContains("WHERE", "ORA-01722: invalid number");
         typeSearch(d, "abc");
@@ -299,7 +311,7 @@ TEST_F(LookupDialogTest, FailingSearchShowsTheErrorAndLeavesTheDialogUsable) {
     EXPECT_EQ(result.asInteger(), 1);
 }
 
-TEST_F(LookupDialogTest, NumericColumnComparedWithTheTextParameter) {
+TEST_P(LookupDialogTest, NumericColumnComparedWithTheTextParameter) {
     const db::Value result = openAndRun([](TPesquisaGlobal& d) {
         d.ComboBox1->setCurrentIndex(0);   // "Código", a number
         d.ComboBox2->setCurrentIndex(d.ComboBox2->findText("="));
@@ -311,14 +323,14 @@ TEST_F(LookupDialogTest, NumericColumnComparedWithTheTextParameter) {
     EXPECT_EQ(recorder_->statements().back().bind("valor"), db::Value::text("20"));
 }
 
-TEST_F(LookupDialogTest, ErrorOfTheCallersStatementThrowsBeforeShowing) {
+TEST_P(LookupDialogTest, ErrorOfTheCallersStatementThrowsBeforeShowing) {
     EXPECT_THROW(dialog_->Open("select x from kaldo_mat.nao_existe", 1, 1, 3, pgWordSearch, ""), db::DbError);
     EXPECT_FALSE(dialog_->isVisible());
     EXPECT_THROW(dialog_->Open(kWarehouses, 4, 2, 3, pgWordSearch, ""), std::invalid_argument);
     EXPECT_FALSE(dialog_->isVisible());
 }
 
-TEST_F(LookupDialogTest, RowIdColumnIsHiddenAndNotSearchableButReturnable) {
+TEST_P(LookupDialogTest, RowIdColumnIsHiddenAndNotSearchableButReturnable) {
     const char* sql = "select codigo_almoxarifado \"RowId\", nome \"Descrição\" from kaldo_mat.almoxarifado "
                       "where ativo = 1";
     const db::Value result = openAndRun(
@@ -334,7 +346,7 @@ TEST_F(LookupDialogTest, RowIdColumnIsHiddenAndNotSearchableButReturnable) {
     EXPECT_EQ(result.asInteger(), 20);
 }
 
-TEST_F(LookupDialogTest, InitialOrderFieldIsTrimmedAndApplied) {
+TEST_P(LookupDialogTest, InitialOrderFieldIsTrimmedAndApplied) {
     const db::Value result = openAndRun(
         [](TPesquisaGlobal& d) {
             EXPECT_EQ(cell(d, 0, 1), "CD Campinas");
@@ -346,7 +358,7 @@ TEST_F(LookupDialogTest, InitialOrderFieldIsTrimmedAndApplied) {
               std::string::npos);
 }
 
-TEST_F(LookupDialogTest, ListOnlyStyle) {
+TEST_P(LookupDialogTest, ListOnlyStyle) {
     const db::Value result = openAndRun(
         [this](TPesquisaGlobal& d) {
             EXPECT_FALSE(d.Panel1->isVisible());
@@ -365,7 +377,7 @@ TEST_F(LookupDialogTest, ListOnlyStyle) {
     EXPECT_EQ(result.asInteger(), 2);   // column 3 of the third row: the company of warehouse 10
 }
 
-TEST_F(LookupDialogTest, SearchTextAndCaseOptionCarryOverToTheNextCall) {
+TEST_P(LookupDialogTest, SearchTextAndCaseOptionCarryOverToTheNextCall) {
     openAndRun([](TPesquisaGlobal& d) {
         QTest::mouseClick(d.RadioMinuscula, Qt::LeftButton);
         typeSearch(d, "campinas");
@@ -385,7 +397,7 @@ TEST_F(LookupDialogTest, SearchTextAndCaseOptionCarryOverToTheNextCall) {
 }
 
 // The dialog with rows, kept as an image beside the build for anyone to look at.
-TEST_F(LookupDialogTest, ScreenshotWithRows) {
+TEST_P(LookupDialogTest, ScreenshotWithRows) {
     const QString path = testsupport::artifactPath(QStringLiteral("lookup_dialog.png"));
     QFile::remove(path);
     QImage shot;

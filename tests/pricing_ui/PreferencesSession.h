@@ -1,7 +1,7 @@
 #pragma once
 // For the tests of the rounding rule and the margin limits on the screen:
 // the user's preferences in a file of the test's own, and table 1 of
-// warehouse 1 loaded as a user types it.
+// warehouse 1 loaded as a user types it, once on each backend.
 #include "ScreenSession.h"
 #include "common/NumEdit.h"
 #include "support/TempDir.h"
@@ -22,6 +22,14 @@ public:
     std::string path() const { return dir_.file("preferencias.conf"); }
 private:
     TempDir dir_;
+};
+
+// A screen session `s` on the backend of its parameter with `preferences`
+// named for all its life: the screen saves them as it closes.
+class PreferencesTest : public testing::TestWithParam<Backend> {
+protected:
+    PreferencesFile preferences;
+    ScreenSession s{GetParam()};
 };
 
 // The table edit has the focus when the screen opens, so a click gives no

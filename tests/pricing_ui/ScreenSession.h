@@ -1,7 +1,8 @@
 #pragma once
-// A pricing screen on a private copy of the small demo database, connected
-// as the module connects (role, national-language parameters, company 1),
-// shown and active, with a script for its modal windows.
+// A pricing screen on a private copy of the small demo database, on the
+// stand-in or on the server, connected as the module connects (role,
+// national-language parameters, company 1), shown and active, with a script
+// for its modal windows. ScreenTest runs a test once on each backend.
 #include "ModalScript.h"
 #include "common/NumEdit.h"
 #include "common/PesquisaGlobal.h"
@@ -13,6 +14,7 @@
 #include "support/DemoDb.h"
 #include "support/GuiTest.h"
 #include "support/LocaleGuard.h"
+#include "support/OnBackends.h"
 #include "support/Sql.h"
 
 #include <QDir>
@@ -26,7 +28,7 @@ namespace testsupport {
 
 class ScreenSession {
 public:
-    ScreenSession() : demo(copySmallDemo()) {
+    explicit ScreenSession(Backend backend) : demo(copySmallDemo(backend)) {
         testsupport::connectToDemo(library, demo.settings);
         common::CreateLookupDialogs(library.DBXConnection, common::QtMessages::instance());
     }
@@ -82,6 +84,13 @@ public:
 
 private:
     testsupport::LocaleGuard locale_{text::FormatSettings::brazilian()};
+};
+
+// A test with a screen session `s` on the backend of its parameter: TEST_P,
+// with the suite instantiated by INSTANTIATE_ON_BACKENDS.
+class ScreenTest : public testing::TestWithParam<Backend> {
+protected:
+    ScreenSession s{GetParam()};
 };
 
 // Saves a picture of `w` as <build>/artifacts/<name>.png and returns its path.

@@ -36,6 +36,10 @@ namespace {
 using testsupport::click;
 using testsupport::typeInto;
 
+// The session starts in the Brazilian setting.
+class BrazilianScreenSession : public testsupport::ScreenTest {};
+INSTANTIATE_ON_BACKENDS(BrazilianScreenSession);
+
 double field(TF_PrecificacaoProdutos& screen, int row, F f) { return screen.context().MemPlanilha.asFloat(row, f); }
 
 QString shown(TF_PrecificacaoProdutos& screen, int row, F f) {
@@ -56,8 +60,7 @@ void typeIntoCell(TF_PrecificacaoProdutos& screen, int row, F f, const QString& 
     QTest::keyClick(editor, Qt::Key_Tab);
 }
 
-TEST(BrazilianScreen, TypedNumbersReachTheWorksheetAsMeant) {
-    ScreenSession s;   // Brazilian setting
+TEST_P(BrazilianScreenSession, TypedNumbersReachTheWorksheetAsMeant) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     s.loadTable1();
@@ -119,8 +122,7 @@ TEST(BrazilianScreen, TypedNumbersReachTheWorksheetAsMeant) {
     testsupport::saveArtifact(screen, "planilha_formatos_brasileiros");
 }
 
-TEST(BrazilianScreen, AnEnglishSettingReadsThePoint) {
-    ScreenSession s;
+TEST_P(BrazilianScreenSession, AnEnglishSettingReadsThePoint) {
     testsupport::LocaleGuard english(text::FormatSettings::dotDecimal());
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
@@ -226,8 +228,7 @@ TEST(BrazilianScreen, ConfirmationAndFileDialogSpeakPortuguese) {
 // The table number's edit, then Tab after Tab: the parameter panel, the
 // filter row, into the data (where Tab walks the typed cells), Ctrl+Tab out,
 // and on to "Exportar para Excel", which Space opens.
-TEST(BrazilianScreen, TheKeyboardAloneReachesTheExport) {
-    ScreenSession s;
+TEST_P(BrazilianScreenSession, TheKeyboardAloneReachesTheExport) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     s.loadTable1();
@@ -308,8 +309,7 @@ TEST(BrazilianScreen, TheKeyboardAloneReachesTheExport) {
 }
 
 // The refused warehouse's name is gone while its message shows.
-TEST(BrazilianScreen, AWarehouseNotFoundClearsTheOldName) {
-    ScreenSession s;
+TEST_P(BrazilianScreenSession, AWarehouseNotFoundClearsTheOldName) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     ASSERT_FALSE(screen.lblDescAlmoxarifado->text().isEmpty());

@@ -55,8 +55,10 @@ int entryOf(TF_PrecificacaoProdutos& screen, double id) {
     return -1;
 }
 
-TEST(HistoricoChart, PathOfTheCurrentProductRowThroughThePeriod) {
-    testsupport::ScreenSession s;
+class HistoricoChart : public testsupport::ScreenTest {};
+INSTANTIATE_ON_BACKENDS(HistoricoChart);
+
+TEST_P(HistoricoChart, PathOfTheCurrentProductRowThroughThePeriod) {
     // The demo's first application priced product 100075 of table 1; two more.
     for (const char* margin : {"30", "45"}) {
         const auto cli = testsupport::runCli("apply --settings " +

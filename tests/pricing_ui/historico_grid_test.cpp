@@ -21,7 +21,7 @@ using namespace pricing::ui;
 
 namespace {
 
-class HistoricoGridTest : public ::testing::Test {
+class HistoricoGridTest : public ::testing::TestWithParam<testsupport::Backend> {
 protected:
     void SetUp() override {
         const double today = session.scalar("SELECT TRUNC(SYSDATE) FROM DUAL").asDateTime();
@@ -39,13 +39,15 @@ protected:
         return grid.delegate()->colorsFor(row.siblingAtColumn(column));
     }
 
-    testsupport::ScreenSession session;
+    testsupport::ScreenSession session{GetParam()};
     history::HistoryList list{session.library.DBXConnection};
     HistoricoGrid grid{list};
     std::unique_ptr<QAbstractItemModelTester> modelTester, proxyTester;
 };
 
-TEST_F(HistoricoGridTest, ColumnsInTheirDisplayOrderWithCaptions) {
+INSTANTIATE_ON_BACKENDS(HistoricoGridTest);
+
+TEST_P(HistoricoGridTest, ColumnsInTheirDisplayOrderWithCaptions) {
     QHeaderView* header = grid.viewHistorico()->header();
     QStringList shown;
     for (int visual = 0; visual < header->count(); ++visual) {
@@ -60,7 +62,7 @@ TEST_F(HistoricoGridTest, ColumnsInTheirDisplayOrderWithCaptions) {
     EXPECT_TRUE(filhas == QString::fromUtf8("Sim") || filhas == QString::fromUtf8("Não"));
 }
 
-TEST_F(HistoricoGridTest, ProductRowsBeneathTheirApplication) {
+TEST_P(HistoricoGridTest, ProductRowsBeneathTheirApplication) {
     grid.expandAll();
     for (int entry = 0; entry < static_cast<int>(list.entries().size()); ++entry) {
         const auto& rows = list.productRows(entry);
@@ -91,7 +93,7 @@ TEST_F(HistoricoGridTest, ProductRowsBeneathTheirApplication) {
     EXPECT_FALSE(grid.viewHistorico()->isExpanded(grid.rowOf(0)));
 }
 
-TEST_F(HistoricoGridTest, DrawingRulesOfBothLists) {
+TEST_P(HistoricoGridTest, DrawingRulesOfBothLists) {
     // "Seleciona" is yellow, darker on the grey rows; the other cells alternate.
     EXPECT_EQ(colorsAt(0, HistoricoModel::SELECIONA).background, QColor(255, 244, 204));
     EXPECT_EQ(colorsAt(1, HistoricoModel::SELECIONA).background, QColor(254, 231, 137));
@@ -119,7 +121,7 @@ TEST_F(HistoricoGridTest, DrawingRulesOfBothLists) {
     EXPECT_EQ(products->colorsFor(detail->model()->index(0, 3)).text, QColor(255, 255, 255));
 }
 
-TEST_F(HistoricoGridTest, MarksByTheBoxAndFilteredEntriesAreNotAdmitted) {
+TEST_P(HistoricoGridTest, MarksByTheBoxAndFilteredEntriesAreNotAdmitted) {
     QTreeView* view = grid.viewHistorico();
     const QModelIndex box = grid.rowOf(0).siblingAtColumn(HistoricoModel::SELECIONA);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(box).center());

@@ -17,13 +17,14 @@
 #include <algorithm>
 
 using pricing::ui::TF_PrecificacaoProdutos;
-using testsupport::ScreenSession;
 using F = pricing::WorksheetField;
 
 namespace {
 
 using testsupport::click;
-using testsupport::PreferencesFile;
+
+class LimitsOnScreen : public testsupport::PreferencesTest {};
+INSTANTIATE_ON_BACKENDS(LimitsOnScreen);
 
 // Clicks the button of the question named `name`.
 testsupport::ModalScript::Handler answerWith(const char* name) {
@@ -34,9 +35,7 @@ testsupport::ModalScript::Handler answerWith(const char* name) {
     };
 }
 
-TEST(LimitsOnScreen, NamesTheRowsOutsideGoesBackFilteredAndAppliesTheOthers) {
-    PreferencesFile preferences;
-    ScreenSession s;
+TEST_P(LimitsOnScreen, NamesTheRowsOutsideGoesBackFilteredAndAppliesTheOthers) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     EXPECT_FALSE(screen.edtLimites->chkAbaixoDoCusto->isChecked()) << "no guard until the user sets it";

@@ -1,5 +1,5 @@
 // The preview dialog and the formula check on a private copy of the small
-// demo database: the tree of child tables and products, sorting, the grid's
+// demo database, on each backend: the tree of child tables and products, sorting, the grid's
 // filter, the threshold, the export, "Aplicar &Preços", and the formula check
 // recomputing as the user edits. Screenshots are kept under <build>/artifacts.
 #include "ChartTexts.h"
@@ -19,6 +19,7 @@
 #include "pricing/ui/preview/PreviewTreeModel.h"
 #include "support/DemoConnection.h"
 #include "support/DemoDb.h"
+#include "support/OnBackends.h"
 #include "support/GuiTest.h"
 #include "support/ScriptedMessages.h"
 #include "support/Sql.h"
@@ -71,7 +72,7 @@ struct ScriptedChooser : data::ExportFileChooser {
 
 int col(PreviewColumn c) { return static_cast<int>(c); }
 
-class PreviewDialog : public testing::Test {
+class PreviewDialog : public testing::TestWithParam<testsupport::Backend> {
 protected:
     PreviewDialog() {
         testsupport::connectToDemo(library_, demo_.settings);
@@ -113,7 +114,7 @@ protected:
         return out;
     }
 
-    testsupport::DemoCopy demo_ = testsupport::copySmallDemo();
+    testsupport::DemoCopy demo_ = testsupport::copySmallDemo(GetParam());
     data::TGlobal_Library library_;
     testsupport::ScriptedMessages messages_;
     std::unique_ptr<pricing::PricingContext> ctx_;
@@ -122,7 +123,9 @@ protected:
     std::unique_ptr<pricing::ui::ChildPreviewDialog> dialog_;
 };
 
-TEST_F(PreviewDialog, TreeSortsFiltersMarksAndExports) {
+INSTANTIATE_ON_BACKENDS(PreviewDialog);
+
+TEST_P(PreviewDialog, TreeSortsFiltersMarksAndExports) {
     ASSERT_TRUE(dialog_);
     const QAbstractItemModel* m = dialog_->tree->model();
     ASSERT_EQ(m->rowCount(), 5) << "the five direct children of table 1";
@@ -198,7 +201,7 @@ TEST_F(PreviewDialog, TreeSortsFiltersMarksAndExports) {
 
 // Child tables by number and their products by code, the adjustment's
 // situation in words, and every column in sight on a 1366x768 display.
-TEST_F(PreviewDialog, ListsByTableAndCodeInWordsAndFitsTheDisplay) {
+TEST_P(PreviewDialog, ListsByTableAndCodeInWordsAndFitsTheDisplay) {
     ASSERT_TRUE(dialog_);
     const QAbstractItemModel* m = dialog_->tree->model();
     const int sortRole = pricing::ui::PreviewTreeModel::SortRole;
@@ -235,7 +238,7 @@ TEST_F(PreviewDialog, ListsByTableAndCodeInWordsAndFitsTheDisplay) {
     keepScreenshot(*dialog_, QStringLiteral("previa_filhas_1366.png"));
 }
 
-TEST_F(PreviewDialog, FormulaCheckRecomputesAndNeverWritesTheFormula) {
+TEST_P(PreviewDialog, FormulaCheckRecomputesAndNeverWritesTheFormula) {
     ASSERT_TRUE(dialog_);
     const pricing::TabelaPrevia& table = dialog_->model().previa().tabelas[0];
     ASSERT_FALSE(table.produtos.empty());
@@ -273,7 +276,7 @@ TEST_F(PreviewDialog, FormulaCheckRecomputesAndNeverWritesTheFormula) {
     EXPECT_EQ(q.fieldByName("FORMULA").asString(), stored);
 }
 
-TEST_F(PreviewDialog, AplicarPrecosRunsTheApplicationWithItsConfirmation) {
+TEST_P(PreviewDialog, AplicarPrecosRunsTheApplicationWithItsConfirmation) {
     ASSERT_TRUE(dialog_);
     const auto& t = dialog_->model().previa().tabelas[0];
     const pricing::ProdutoPrevia* updated = nullptr;
@@ -350,7 +353,7 @@ int total(const QBarSet& set) {
 // Below the list, the histogram of the price changes: of every child table
 // together first, then of the table of the line the user clicks, with the
 // threshold the user types marked on it and the below-cost prices apart.
-TEST_F(PreviewDialog, HistogramOfAllChildTablesOrOfTheCurrentOne) {
+TEST_P(PreviewDialog, HistogramOfAllChildTablesOrOfTheCurrentOne) {
     ASSERT_TRUE(dialog_);
     // A child table's price is below cost under the cost of the base table's
     // item: that cost 2 % above the base price, the child prices that stay

@@ -22,8 +22,10 @@ namespace {
 using testsupport::click;
 using testsupport::typeInto;
 
-TEST(PreviewFromScreen, ShowsTheChildTablesWritesNothingAndAppliesOnConfirmation) {
-    ScreenSession s;
+class PreviewFromScreen : public testsupport::ScreenTest {};
+INSTANTIATE_ON_BACKENDS(PreviewFromScreen);
+
+TEST_P(PreviewFromScreen, ShowsTheChildTablesWritesNothingAndAppliesOnConfirmation) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     typeInto(screen.edtNumeroTabela, "1");

@@ -18,7 +18,6 @@
 #include <map>
 
 using pricing::ui::TF_PrecificacaoProdutos;
-using testsupport::ScreenSession;
 using F = pricing::WorksheetField;
 
 namespace {
@@ -26,11 +25,11 @@ namespace {
 using testsupport::click;
 using testsupport::typeInto;
 using testsupport::loadTable1;
-using testsupport::PreferencesFile;
 
-TEST(RoundingOnScreen, GivesTheCliPricesAndIsRememberedForTheUser) {
-    PreferencesFile preferences;
-    ScreenSession s;
+class RoundingOnScreen : public testsupport::PreferencesTest {};
+INSTANTIATE_ON_BACKENDS(RoundingOnScreen);
+
+TEST_P(RoundingOnScreen, GivesTheCliPricesAndIsRememberedForTheUser) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     EXPECT_EQ(screen.edtArredondamento->regra(), std::nullopt) << "no rule until the user picks one";

@@ -86,8 +86,10 @@ struct Box {
 };
 void PrintTo(const Box& b, std::ostream* os) { *os << "{" << b.text << ", wait " << b.underWaitCursor << "}"; }
 
-TEST(PricingScreenFeedback, TheWaitCursorCoversOnlyTheWorkAndTheUndoShowsItsProgressAndEnd) {
-    ScreenSession s;
+class PricingScreenFeedback : public testsupport::ScreenTest {};
+INSTANTIATE_ON_BACKENDS(PricingScreenFeedback);
+
+TEST_P(PricingScreenFeedback, TheWaitCursorCoversOnlyTheWorkAndTheUndoShowsItsProgressAndEnd) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     s.loadTable1();

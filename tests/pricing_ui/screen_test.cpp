@@ -36,8 +36,10 @@ using testsupport::typeInto;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-TEST(PricingScreen, OpensWithItsDefaultsAndTheFocusOnTheTable) {
-    ScreenSession s;
+class PricingScreen : public testsupport::ScreenTest {};
+INSTANTIATE_ON_BACKENDS(PricingScreen);
+
+TEST_P(PricingScreen, OpensWithItsDefaultsAndTheFocusOnTheTable) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     EXPECT_EQ(screen.windowTitle(), u("Precificação Produtos"));
@@ -76,8 +78,7 @@ double field(TF_PrecificacaoProdutos& screen, int row, F f) { return screen.cont
 // included, typed and looked up), load, filter, select, margin, an edited
 // margin left with Tab, recalculation, prices applied, the history searched,
 // one entry marked and undone.
-TEST(PricingScreen, WholePass) {
-    ScreenSession s;
+TEST_P(PricingScreen, WholePass) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     PricingContext& ctx = screen.context();
@@ -274,8 +275,7 @@ TEST(PricingScreen, WholePass) {
 
 namespace {
 
-TEST(PricingScreen, LoadRefusalsAndTheQuestionBeforeDiscardingAdjustments) {
-    ScreenSession s;
+TEST_P(PricingScreen, LoadRefusalsAndTheQuestionBeforeDiscardingAdjustments) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     // No table typed yet.
@@ -306,8 +306,7 @@ TEST(PricingScreen, LoadRefusalsAndTheQuestionBeforeDiscardingAdjustments) {
     EXPECT_EQ(screen.focusWidget(), screen.edtAlmoxarifado);
 }
 
-TEST(PricingScreen, ADatabaseErrorReachesTheErrorDisplayAndLeavesNothingLocked) {
-    ScreenSession s;
+TEST_P(PricingScreen, ADatabaseErrorReachesTheErrorDisplayAndLeavesNothingLocked) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     s.loadTable1();
@@ -325,8 +324,7 @@ TEST(PricingScreen, ADatabaseErrorReachesTheErrorDisplayAndLeavesNothingLocked) 
     EXPECT_EQ(screen.grdPlanilha->overlayText(), u("< Não há dados >"));
 }
 
-TEST(PricingScreen, PricesNeedSelectedRows) {
-    ScreenSession s;
+TEST_P(PricingScreen, PricesNeedSelectedRows) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     s.loadTable1();
@@ -341,8 +339,7 @@ TEST(PricingScreen, PricesNeedSelectedRows) {
     EXPECT_EQ(screen.focusWidget(), screen.edtMargem);
 }
 
-TEST(PricingScreen, EnterMovesToTheNextControlButFromCellToCellInTheGrid) {
-    ScreenSession s;
+TEST_P(PricingScreen, EnterMovesToTheNextControlButFromCellToCellInTheGrid) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     click(screen.edtMedia);
@@ -360,8 +357,7 @@ TEST(PricingScreen, EnterMovesToTheNextControlButFromCellToCellInTheGrid) {
     EXPECT_TRUE(left->hasFocus() || screen.focusWidget() == left);
 }
 
-TEST(PricingScreen, GroupingFollowsTheChoiceAndExpansionActsOnTheActivePage) {
-    ScreenSession s;
+TEST_P(PricingScreen, GroupingFollowsTheChoiceAndExpansionActsOnTheActivePage) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     s.loadTable1();
@@ -384,8 +380,7 @@ TEST(PricingScreen, GroupingFollowsTheChoiceAndExpansionActsOnTheActivePage) {
     EXPECT_TRUE(left->isExpanded(proxy->index(0, 0)));
 }
 
-TEST(PricingScreen, ExportWritesTheWorksheetFromTheHistoryPage) {
-    ScreenSession s;
+TEST_P(PricingScreen, ExportWritesTheWorksheetFromTheHistoryPage) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     s.loadTable1();
@@ -413,8 +408,7 @@ TEST(PricingScreen, ExportWritesTheWorksheetFromTheHistoryPage) {
     EXPECT_GT(written.size(), 10000);
 }
 
-TEST(PricingScreen, HistorySearchRefusesAnEmptyOrInvertedPeriod) {
-    ScreenSession s;
+TEST_P(PricingScreen, HistorySearchRefusesAnEmptyOrInvertedPeriod) {
     TF_PrecificacaoProdutos& screen = s.open();
     ASSERT_TRUE(s.settle());
     screen.pcPrincipal->setCurrentWidget(screen.tbsHistorico);

@@ -10,11 +10,16 @@
 
 namespace testsupport {
 
+// The connection's database of a demo: the server's URI, else the folder.
+inline const std::string& demoDatabase(const hostdb::DemoSettings& demo) {
+    return demo.serverName.empty() ? demo.folder : demo.serverName;
+}
+
 inline void connectToDemo(data::TGlobal_Library& library, const hostdb::DemoSettings& demo,
                           const std::string& company = "1") {
     library.setRolePassword(demo.rolePassword);
     data::HostSettings host;
-    host.serverName = demo.serverName.empty() ? demo.folder : demo.serverName;
+    host.serverName = demoDatabase(demo);
     host.userName = demo.user;
     host.password = demo.password;
     host.defaultCompany = company;

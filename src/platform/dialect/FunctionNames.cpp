@@ -39,7 +39,7 @@ constexpr FunctionName kFunctions[] = {
     {"LEAST", "MIN", "LEAST"},
     {"LENGTH", "LENGTH", "LENGTH"},
     {"LN", "LN", "LN"},
-    {"LOWER", "LOWER", "LOWER"},
+    {"LOWER", "LOWER", "kaldo_sys.ora_lower"},
     {"LPAD", "LPAD", "kaldo_sys.ora_lpad"},
     {"LTRIM", "LTRIM", "kaldo_sys.ora_ltrim"},
     {"MAX", "MAX", "MAX"},
@@ -65,7 +65,7 @@ constexpr FunctionName kFunctions[] = {
     {"TO_NUMBER", "TO_NUMBER", "kaldo_sys.ora_to_number"},
     {"TRIM", "TRIM", "kaldo_sys.ora_trim"},
     {"TRUNC", "TRUNC", "kaldo_sys.ora_trunc"},
-    {"UPPER", "UPPER", "UPPER"},
+    {"UPPER", "UPPER", "kaldo_sys.ora_upper"},
 };
 
 const FunctionName* find(const std::string& oracleName) {

@@ -129,6 +129,19 @@ constexpr const char* kStatements[] = {
     "$$ SELECT CAST(to_char(d, model) AS varchar) $$",
     "CREATE FUNCTION kaldo_sys.ora_to_char(s text) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT CAST(s AS varchar) $$",
+    // UPPER and LOWER of a number or a date: of its text, as TO_CHAR writes it.
+    "CREATE FUNCTION kaldo_sys.ora_upper(s text) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT CAST(upper(s) AS varchar) $$",
+    "CREATE FUNCTION kaldo_sys.ora_upper(n numeric) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT kaldo_sys.ora_to_char(n) $$",
+    "CREATE FUNCTION kaldo_sys.ora_upper(d timestamp) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT CAST(upper(kaldo_sys.ora_to_char(d)) AS varchar) $$",
+    "CREATE FUNCTION kaldo_sys.ora_lower(s text) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT CAST(lower(s) AS varchar) $$",
+    "CREATE FUNCTION kaldo_sys.ora_lower(n numeric) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT kaldo_sys.ora_to_char(n) $$",
+    "CREATE FUNCTION kaldo_sys.ora_lower(d timestamp) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT CAST(lower(kaldo_sys.ora_to_char(d)) AS varchar) $$",
     "CREATE FUNCTION kaldo_sys.ora_to_date(s text) RETURNS timestamp(0) LANGUAGE sql STABLE AS "
     "$$ SELECT kaldo_sys.ora_to_date(s, 'DD/MM/YYYY') $$",
     "CREATE FUNCTION kaldo_sys.ora_to_date(s text, model text) RETURNS timestamp(0) LANGUAGE sql STABLE AS "

@@ -131,6 +131,10 @@ const Case kCases[] = {
                "VALUES (:K, 1, :N, :D)", {{"K", num(1)}, {"N", num(10)}, {"D", txt("Tabela Base")}}},
     {"insert child", "INSERT INTO KALDO_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, CODIGO_EMPRESA, NUMERO_TABELA, "
                      "DESCRICAO, SEQUENCIAL_TABELA_BASE) VALUES (2, 1, 20, 'Filha', 1)", {}},
+    // Compared as texts, numbers take the server's text form of a number.
+    {"case of a number", "SELECT UPPER(NUMERO_TABELA) A, LOWER(NUMERO_TABELA * 3) B, UPPER('câmara') C "
+                         "FROM KALDO_VEN.TABELA_PRECO "
+                         "WHERE UPPER(NUMERO_TABELA) = :N", {{"N", txt("20")}}},
     {"block with a loop",
      "BEGIN FOR r IN (SELECT SEQUENCIAL_TABELA_PRECO T FROM KALDO_VEN.TABELA_PRECO ORDER BY 1) LOOP "
      "INSERT INTO KALDO_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO) "
