@@ -2,6 +2,7 @@
 // database: "Recalcular Ajustado" rounds as the CLI does for the same rows,
 // and the rule chosen is remembered for the database user.
 #include "PreferencesSession.h"
+#include "platform/text/Numbers.h"
 #include "pricing/rounding/RegraArredondamento.h"
 #include "pricing/ui/rounding/ArredondamentoEdit.h"
 #include "support/GuiTest.h"
@@ -84,9 +85,11 @@ TEST_P(RoundingOnScreen, GivesTheCliPricesAndIsRememberedForTheUser) {
         EXPECT_EQ(preco, w.asFloat(row, F::AJUSTADO)) << code;
     }
 
-    // Remembered for the database user: a new screen starts with it.
+    // Remembered for the database user: a new screen starts with it. The
+    // section is the name in upper case, as the server compares user names
+    // (PostgreSQL keeps it in lower case).
     const std::string saved = testsupport::readFile(preferences.path());
-    EXPECT_NE(saved.find("[" + s.demo.settings.user + "]"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[" + text::upper(s.demo.settings.user) + "]"), std::string::npos) << saved;
     s.screen.reset();
     TF_PrecificacaoProdutos& again = s.open();
     ASSERT_TRUE(s.settle());
