@@ -1,7 +1,9 @@
-// Hostile values sent through `precificacao sql`: each statement gets the
-// host's server's answer, a value or its error, never a crash or a value
-// made up by an overflow or an unchecked conversion.
+// Hostile values sent through `precificacao sql`, on the stand-in and on a
+// PostgreSQL server alike: each statement gets the host's server's answer, a
+// value or its error, never a crash or a value made up by an overflow or an
+// unchecked conversion.
 #include "support/DemoDb.h"
+#include "support/OnBackends.h"
 #include "support/RunCommand.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +20,11 @@ struct HostileCase {
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
-class HostileValues : public ::testing::TestWithParam<HostileCase> {};
+class HostileValues : public ::testing::TestWithParam<std::tuple<testsupport::Backend, HostileCase>> {};
 
 TEST_P(HostileValues, GetTheServersAnswer) {
-    const HostileCase& c = GetParam();
-    const std::string settings = testsupport::sharedSmallDemo().settingsFile;
+    const auto& [backend, c] = GetParam();
+    const std::string settings = testsupport::sharedSmallDemo(backend).settingsFile;
     const auto run = testsupport::runCli("sql --settings " + testsupport::shellQuoted(settings) + " " +
                                              testsupport::shellQuoted(c.sql),
                                          true);
@@ -77,7 +79,6 @@ const HostileCase kCases[] = {
     {"TextComparedWithTextStaysText", "SELECT COUNT(*) N FROM DUAL WHERE '10' < '9'", "N\n1\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostileValues, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_CASES_ON_BACKENDS(HostileValues, ::testing::ValuesIn(kCases));
 
 }  // namespace

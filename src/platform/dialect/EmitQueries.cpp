@@ -275,7 +275,7 @@ void Emitter::selectBlock(size_t b, size_t e, bool inCompound) {
     } else if (word(i, "ALL")) {
         ++i;
     }
-    selectList(i, listEnd);
+    selectList(i, listEnd, inCompound);
 
     if (fromAt < e) {
         put("FROM");
@@ -306,7 +306,7 @@ void Emitter::selectBlock(size_t b, size_t e, bool inCompound) {
 
 // Every column gets the name the server would give it, so that "*" of an
 // outer query and the client see the server's names.
-void Emitter::selectList(size_t b, size_t e) {
+void Emitter::selectList(size_t b, size_t e, bool inCompound) {
     bool star = false;
     bool first = true;
     for (auto [s, x] : splitCommas(b, e)) {
@@ -321,7 +321,14 @@ void Emitter::selectList(size_t b, size_t e) {
         }
         if (!star)
             tr_.dateColumns.push_back(isDateExpression(s, item.exprEnd));
-        generic(s, item.exprEnd);
+        const bool textLiteral = item.exprEnd == s + 1 && kind(s, TokenKind::String) && t_[s].text != "''";
+        if (pg() && inCompound && textLiteral) {
+            put("CAST(");
+            generic(s, item.exprEnd);
+            put("AS varchar)");
+        } else {
+            generic(s, item.exprEnd);
+        }
         put("AS " + quoteName(columnAlias(item.name)));
     }
 }

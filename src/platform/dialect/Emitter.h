@@ -210,8 +210,11 @@ private:
     void selectBlock(size_t b, size_t e, bool inCompound);
 
     // Every column gets the name the server would give it, so that "*" of an
-    // outer query and the client see the server's names.
-    void selectList(size_t b, size_t e);
+    // outer query and the client see the server's names. In a member of
+    // UNION, INTERSECT or MINUS a text literal is a text on PostgreSQL too,
+    // which would otherwise take the type of the other members' column: the
+    // host's server refuses a text under a number (ORA-01790).
+    void selectList(size_t b, size_t e, bool inCompound);
 
     struct SelectItem {
         bool star = false;

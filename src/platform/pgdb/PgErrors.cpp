@@ -43,6 +43,12 @@ std::string serverMessage(const std::string& sqlState, const std::string& pgMess
     // Raised by our own server functions in the host's words: kept as it is.
     if (text.rfind("ORA-", 0) == 0)
         return text;
+    // datatype_mismatch of the members of a set operation ("UNION types
+    // numeric and character varying cannot be matched").
+    if (sqlState == "42804")
+        for (const char* setOperator : {"UNION types ", "INTERSECT types ", "EXCEPT types "})
+            if (text.rfind(setOperator, 0) == 0)
+                return db::ora::kSetOperatorTypes;
     for (const Mapping& m : kMappings)
         if (m.sqlState == sqlState)
             return m.message;

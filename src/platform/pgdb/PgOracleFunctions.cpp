@@ -121,12 +121,20 @@ constexpr const char* kStatements[] = {
     // point.
     "CREATE FUNCTION kaldo_sys.ora_to_char(n numeric) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT CAST(regexp_replace(CAST(trim_scale(n) AS text), '^(-?)0\\.', '\\1.') AS varchar) $$",
-    "CREATE FUNCTION kaldo_sys.ora_to_char(n numeric, model text) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
-    "$$ SELECT CAST(to_char(n, model) AS varchar) $$",
+    // With a model of dates a number is a date, as the host's client sends
+    // dates: days since 30/12/1899.
+    "CREATE FUNCTION kaldo_sys.ora_to_char(n numeric, model text) RETURNS varchar LANGUAGE plpgsql IMMUTABLE AS $$ "
+    "BEGIN "
+    "  IF n IS NULL OR model IS NULL THEN RETURN NULL; END IF; "
+    "  IF kaldo_sys.ora_is_date_model(model) THEN "
+    "    RETURN kaldo_sys.ora_format_date(kaldo_sys.ora_date_of_days(n), model); "
+    "  END IF; "
+    "  RETURN kaldo_sys.ora_format_number(n, model); "
+    "END $$",
     "CREATE FUNCTION kaldo_sys.ora_to_char(d timestamp) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
-    "$$ SELECT CAST(to_char(d, 'DD/MM/YYYY') AS varchar) $$",
+    "$$ SELECT kaldo_sys.ora_format_date(d, 'DD/MM/YYYY') $$",
     "CREATE FUNCTION kaldo_sys.ora_to_char(d timestamp, model text) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
-    "$$ SELECT CAST(to_char(d, model) AS varchar) $$",
+    "$$ SELECT kaldo_sys.ora_format_date(d, model) $$",
     "CREATE FUNCTION kaldo_sys.ora_to_char(s text) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT CAST(s AS varchar) $$",
     // UPPER and LOWER of a number or a date: of its text, as TO_CHAR writes it.
@@ -142,6 +150,146 @@ constexpr const char* kStatements[] = {
     "$$ SELECT kaldo_sys.ora_to_char(n) $$",
     "CREATE FUNCTION kaldo_sys.ora_lower(d timestamp) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT CAST(lower(kaldo_sys.ora_to_char(d)) AS varchar) $$",
+    // A text with a model is read as a number first (ORA-01722 when it is none).
+    "CREATE FUNCTION kaldo_sys.ora_to_char(s text, model text) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT kaldo_sys.ora_to_char(kaldo_sys.ora_to_number(s), model) $$",
+
+    // Models. One of dates names a part of a date; any other is one of
+    // numbers.
+    "CREATE FUNCTION kaldo_sys.ora_is_date_model(model text) RETURNS boolean LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT upper(model) ~ '(YY|MM|DD|MON|HH|SS|RR|DY|DAY|AM|PM)' $$",
+    // A number written by an Oracle number model, as the host's server
+    // writes it (the server's own to_char differs at the edges: a model
+    // without integer digits, an overflow, a trailing point). The model: an
+    // optional FM, then digits (9, 0), group separators (',' or G, neither
+    // first nor after the point) and at most one point ('.' or D), at least
+    // one digit; D and G are the point and the comma. Digits are written from
+    // the first significant one or the model's first 0; the sign takes the
+    // place before the first character written; a number too long for the
+    // model is all '#'.
+    "CREATE FUNCTION kaldo_sys.ora_format_number(n numeric, model text) RETURNS varchar LANGUAGE plpgsql "
+    "IMMUTABLE AS $$ "
+    "DECLARE "
+    "  m text := upper(model); fill boolean := false; point int := 0; slots int := 0; decimals int := 0; "
+    "  first_zero int := -1; i int; c text; digits text; whole text; fraction text; negative boolean; "
+    "  printed int; slot int := 0; from_right int; last_slot int := 0; out text := ''; keep int; "
+    "  last_zero int := 0; k int := 0; sign text; at int; "
+    "BEGIN "
+    "  IF n IS NULL OR model IS NULL THEN RETURN NULL; END IF; "
+    "  IF abs(n) >= 1e126 THEN RAISE EXCEPTION 'ORA-01426: numeric overflow'; END IF; "
+    "  IF left(m, 2) = 'FM' THEN fill := true; m := substr(m, 3); END IF; "
+    "  FOR i IN 1 .. length(m) LOOP "
+    "    c := substr(m, i, 1); "
+    "    IF c IN ('.', 'D') AND point = 0 THEN point := i; "
+    "    ELSIF c IN ('9', '0') THEN "
+    "      IF point = 0 THEN "
+    "        IF c = '0' AND first_zero < 0 THEN first_zero := slots; END IF; "
+    "        slots := slots + 1; "
+    "      ELSE decimals := decimals + 1; END IF; "
+    "    ELSIF c IN (',', 'G') AND i > 1 AND point = 0 THEN NULL; "
+    "    ELSE RAISE EXCEPTION 'ORA-01481: invalid number format model'; "
+    "    END IF; "
+    "  END LOOP; "
+    "  IF slots + decimals = 0 THEN RAISE EXCEPTION 'ORA-01481: invalid number format model'; END IF; "
+    "  digits := CAST(abs(round(n, decimals)) AS text); "
+    "  whole := split_part(digits, '.', 1); "
+    "  IF whole = '0' THEN whole := ''; END IF; "
+    "  fraction := rpad(split_part(digits, '.', 2), decimals, '0'); "
+    "  negative := n < 0 AND (whole <> '' OR fraction ~ '[1-9]'); "
+    "  IF length(whole) > slots THEN RETURN repeat('#', length(m) + 1); END IF; "
+    "  printed := greatest(length(whole), CASE WHEN first_zero < 0 THEN 0 ELSE slots - first_zero END); "
+    "  FOR i IN 1 .. CASE WHEN point = 0 THEN length(m) ELSE point - 1 END LOOP "
+    "    c := substr(m, i, 1); "
+    "    from_right := slots - slot; "
+    "    IF c IN ('9', '0') THEN "
+    "      slot := slot + 1; "
+    "      last_slot := length(out) + 1; "
+    "      IF from_right <= printed THEN "
+    "        out := out || CASE WHEN length(whole) - from_right >= 0 "
+    "                      THEN substr(whole, length(whole) - from_right + 1, 1) ELSE '0' END; "
+    "      ELSE out := out || ' '; END IF; "
+    "    ELSE "
+    "      out := out || CASE WHEN from_right < printed THEN ',' ELSE ' ' END; "
+    "    END IF; "
+    "  END LOOP; "
+    "  IF printed = 0 AND decimals = 0 AND last_slot > 0 THEN out := overlay(out PLACING '0' FROM last_slot); END IF; "
+    "  IF point > 0 THEN "
+    "    keep := length(fraction); "
+    "    IF fill THEN "
+    "      FOR i IN point + 1 .. length(m) LOOP "
+    "        c := substr(m, i, 1); "
+    "        IF c = '0' THEN k := k + 1; last_zero := k; ELSIF c = '9' THEN k := k + 1; END IF; "
+    "      END LOOP; "
+    "      WHILE keep > last_zero AND substr(fraction, keep, 1) = '0' LOOP keep := keep - 1; END LOOP; "
+    "    END IF; "
+    "    out := out || '.' || left(fraction, keep); "
+    "  END IF; "
+    "  sign := CASE WHEN negative THEN '-' WHEN fill THEN '' ELSE ' ' END; "
+    "  IF ltrim(out, ' ') = '' THEN out := sign || out; "
+    "  ELSE at := length(out) - length(ltrim(out, ' ')) + 1; out := left(out, at - 1) || sign || substr(out, at); "
+    "  END IF; "
+    "  IF fill THEN out := ltrim(out, ' '); END IF; "
+    "  RETURN CAST(out AS varchar); "
+    "END $$",
+    // A date written by an Oracle date model: SYYYY YYYY YYY YY Y RRRR RR
+    // MONTH MON MM DDD DD DAY DY D HH24 HH12 HH MI SS AM PM, FM (which turns
+    // the fill mode on and off for the rest of the model), "quoted text" and
+    // punctuation; names keep the case they are written in. Each element is
+    // written by the server's to_char, but for SYYYY (the sign of the year)
+    // and RR/RRRR (written as the year they read). A date outside the
+    // server's calendar is refused.
+    "CREATE FUNCTION kaldo_sys.ora_format_date(d timestamp, model text) RETURNS varchar LANGUAGE plpgsql "
+    "IMMUTABLE AS $$ "
+    "DECLARE "
+    "  elements text[] := ARRAY['SYYYY', 'YYYY', 'YYY', 'YY', 'Y', 'RRRR', 'RR', 'MONTH', 'MON', 'MM', 'DDD', "
+    "    'DD', 'DAY', 'DY', 'D', 'HH24', 'HH12', 'HH', 'MI', 'SS', 'AM', 'PM', 'FM']; "
+    "  out text := ''; fill boolean := false; i int := 1; k int; c text; e text; written text; element text; "
+    "BEGIN "
+    "  IF d IS NULL OR model IS NULL THEN RETURN NULL; END IF; "
+    "  IF d < timestamp '4712-01-01 00:00:00 BC' OR d >= timestamp '10000-01-01 00:00:00' THEN "
+    "    RAISE EXCEPTION 'ORA-01841: (full) year must be between -4713 and +9999, and not be 0'; "
+    "  END IF; "
+    "  WHILE i <= length(model) LOOP "
+    "    c := substr(model, i, 1); "
+    "    IF c = '\"' THEN "
+    "      k := strpos(substr(model, i + 1), '\"'); "
+    "      IF k = 0 THEN RAISE EXCEPTION 'ORA-01861: literal does not match format string'; END IF; "
+    "      out := out || substr(model, i + 1, k - 1); "
+    "      i := i + k + 1; "
+    "      CONTINUE; "
+    "    END IF; "
+    "    IF c !~ '[A-Za-z]' THEN out := out || c; i := i + 1; CONTINUE; END IF; "
+    "    written := NULL; "
+    "    FOREACH element IN ARRAY elements LOOP "
+    "      IF upper(substr(model, i, length(element))) = element THEN "
+    "        written := substr(model, i, length(element)); EXIT; "
+    "      END IF; "
+    "    END LOOP; "
+    "    IF written IS NULL THEN RAISE EXCEPTION 'ORA-01821: date format not recognized'; END IF; "
+    "    i := i + length(written); "
+    "    e := upper(written); "
+    "    IF e = 'FM' THEN fill := NOT fill; CONTINUE; END IF; "
+    "    IF e = 'SYYYY' THEN "
+    "      out := out || CASE WHEN d < timestamp '0001-01-01 00:00:00' THEN '-' WHEN fill THEN '' ELSE ' ' END; "
+    "      e := 'YYYY'; "
+    "    ELSIF e = 'RRRR' THEN e := 'YYYY'; "
+    "    ELSIF e = 'RR' THEN e := 'YY'; "
+    "    ELSIF e IN ('MONTH', 'MON', 'DAY', 'DY', 'AM', 'PM') THEN e := written; "
+    "    END IF; "
+    "    out := out || to_char(d, CASE WHEN fill THEN 'FM' ELSE '' END || e); "
+    "  END LOOP; "
+    "  RETURN CAST(out AS varchar); "
+    "END $$",
+    // A number read as a date: days since 30/12/1899, within the server's
+    // calendar.
+    "CREATE FUNCTION kaldo_sys.ora_date_of_days(n numeric) RETURNS timestamp(0) LANGUAGE plpgsql IMMUTABLE AS $$ "
+    "BEGIN "
+    "  IF n IS NULL THEN RETURN NULL; END IF; "
+    "  IF n < -2414616 OR n >= 2958466 THEN "
+    "    RAISE EXCEPTION 'ORA-01841: (full) year must be between -4713 and +9999, and not be 0'; "
+    "  END IF; "
+    "  RETURN CAST(timestamp '1899-12-30 00:00:00' + CAST(n AS float8) * interval '1 day' AS timestamp(0)); "
+    "END $$",
     "CREATE FUNCTION kaldo_sys.ora_to_date(s text) RETURNS timestamp(0) LANGUAGE sql STABLE AS "
     "$$ SELECT kaldo_sys.ora_to_date(s, 'DD/MM/YYYY') $$",
     "CREATE FUNCTION kaldo_sys.ora_to_date(s text, model text) RETURNS timestamp(0) LANGUAGE sql STABLE AS "
@@ -158,11 +306,30 @@ constexpr const char* kStatements[] = {
     "CREATE FUNCTION kaldo_sys.ora_last_day(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT CAST(date_trunc('month', d) + interval '1 month' - interval '1 day' "
     "   + (d OPERATOR(pg_catalog.-) date_trunc('day', d)) AS timestamp(0)) $$",
-    "CREATE FUNCTION kaldo_sys.ora_add_months(d timestamp, n numeric) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE AS "
-    "$$ SELECT CAST(CASE WHEN date_trunc('day', d) = date_trunc('month', d) + interval '1 month' - interval '1 day' "
-    "   THEN date_trunc('month', d) + (CAST(trunc(n) AS int) + 1) * interval '1 month' - interval '1 day' "
-    "        + (d OPERATOR(pg_catalog.-) date_trunc('day', d)) "
-    "   ELSE d + CAST(trunc(n) AS int) * interval '1 month' END AS timestamp(0)) $$",
+    // A month beyond the server's calendar (January 4712 BC to December
+    // 9999) is refused before it is computed. PostgreSQL numbers the years
+    // before Christ -1, -2...: the astronomical year is one more.
+    "CREATE FUNCTION kaldo_sys.ora_add_months(d timestamp, n numeric) RETURNS timestamp(0) LANGUAGE plpgsql "
+    "IMMUTABLE AS $$ "
+    "DECLARE y numeric; target numeric; "
+    "BEGIN "
+    "  IF d IS NULL OR n IS NULL THEN RETURN NULL; END IF; "
+    "  y := extract(year FROM d); "
+    "  IF y < 0 THEN y := y + 1; END IF; "
+    "  target := y * 12 + extract(month FROM d) - 1 + trunc(n); "
+    "  IF target < -4711 * 12 OR target > 9999 * 12 + 11 THEN "
+    "    RAISE EXCEPTION 'ORA-01839: date not valid for month specified'; "
+    "  END IF; "
+    "  RETURN CAST(CASE WHEN date_trunc('day', d) = date_trunc('month', d) + interval '1 month' - interval '1 day' "
+    "    THEN date_trunc('month', d) + (CAST(trunc(n) AS int) + 1) * interval '1 month' - interval '1 day' "
+    "         + (d OPERATOR(pg_catalog.-) date_trunc('day', d)) "
+    "    ELSE d + CAST(trunc(n) AS int) * interval '1 month' END AS timestamp(0)); "
+    "END $$",
+    "CREATE FUNCTION kaldo_sys.ora_add_months(d numeric, n numeric) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT kaldo_sys.ora_add_months(kaldo_sys.ora_date_of_days(d), n) $$",
+    // A text is read as a number, and that as a date.
+    "CREATE FUNCTION kaldo_sys.ora_add_months(d text, n numeric) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT kaldo_sys.ora_add_months(kaldo_sys.ora_to_number(d), n) $$",
     "CREATE FUNCTION kaldo_sys.ora_months_between(a timestamp, b timestamp) RETURNS numeric LANGUAGE sql "
     "IMMUTABLE AS $$ SELECT CASE "
     "   WHEN extract(day FROM a) = extract(day FROM b) "

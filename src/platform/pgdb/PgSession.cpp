@@ -9,6 +9,7 @@
 #include <libpq-fe.h>
 
 #include <cstdio>
+#include <string_view>
 
 namespace pgdb {
 
@@ -67,13 +68,16 @@ struct ResultFree {
 };
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
-// "YYYY-MM-DD[ HH:MM:SS[.ffffff]]", the server's ISO output.
+// "YYYY-MM-DD[ HH:MM:SS[.ffffff]][ BC]", the server's ISO output; its year
+// N BC is the astronomical year 1 - N.
 db::Value dateTimeValue(const char* text) {
     text::CivilDateTime c;
     double seconds = 0;
     const int read = std::sscanf(text, "%d-%d-%d %d:%d:%lf", &c.year, &c.month, &c.day, &c.hour, &c.minute, &seconds);
     if (read < 3)
         return db::Value::text(text);
+    if (std::string_view(text).ends_with(" BC"))
+        c.year = 1 - c.year;
     c.second = static_cast<int>(seconds);
     c.millisecond = static_cast<int>((seconds - c.second) * 1000 + 0.5);
     return db::Value::dateTime(text::encodeDateTime(c));
@@ -181,8 +185,8 @@ PgResult PgSession::run(const std::string& sql, const std::vector<db::Value>& pa
         case db::ValueKind::DateTime: {
             const text::CivilDateTime c = text::decodeDateTime(p.asDateTime());
             char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", c.year, c.month, c.day, c.hour,
-                          c.minute, c.second, c.millisecond);
+            std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d%s", c.year > 0 ? c.year : 1 - c.year,
+                          c.month, c.day, c.hour, c.minute, c.second, c.millisecond, c.year > 0 ? "" : " BC");
             texts.emplace_back(buffer);
             break;
         }

@@ -8,6 +8,7 @@
 #include "platform/pgdb/PgHostSession.h"
 #include "platform/pgdb/PgSchema.h"
 #include "platform/pgdb/PgSession.h"
+#include "platform/text/DateTime.h"
 #include "support/PgCluster.h"
 #include "support/TempDir.h"
 
@@ -156,6 +157,31 @@ const Case kCases[] = {
     {"no number", "SELECT TO_NUMBER('x1') FROM DUAL", {}},
     {"text compared with a number column", "SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO WHERE NUMERO_TABELA = '10'", {}},
     {"no table", "SELECT * FROM KALDO_VEN.NAO_EXISTE", {}},
+    // The host's number models, edges included: no integer digit in the
+    // model, a number too long for it, a trailing point, FM and its zeros.
+    {"number models", "SELECT TO_CHAR(0.5, '.99') A, TO_CHAR(-12345, '99') B, TO_CHAR(0, '99.') C, "
+                      "TO_CHAR(1234567.891, 'FM9,999,990.00') D, TO_CHAR(-5, 'FM0009') E, TO_CHAR(7, 'FM0.0900') F, "
+                      "TO_CHAR(-1234.5, '9G999D00') G, TO_CHAR(-0.004, '.99') H FROM DUAL", {}},
+    {"number model without a digit", "SELECT TO_CHAR(1, 'FM.') FROM DUAL", {}},
+    {"number model with a sign", "SELECT TO_CHAR(1, '99S') FROM DUAL", {}},
+    {"date models", "SELECT TO_CHAR(TO_DATE('05/03/2024 18:07:09', 'DD/MM/YYYY HH24:MI:SS'), "
+                    "'FMDD \"de\" Month YYYY, Dy D DDD') A, "
+                    "TO_CHAR(TO_DATE('05/03/2024 18:07:09', 'DD/MM/YYYY HH24:MI:SS'), 'DD-MON-RR month day HH:MI:SS pm') B, "
+                    "TO_CHAR(TO_DATE('05/03/2024', 'DD/MM/YYYY'), 'SYYYY RRRR YYY Y') C FROM DUAL", {}},
+    {"date model not recognized", "SELECT TO_CHAR(TO_DATE('05/03/2024', 'DD/MM/YYYY'), 'Q') FROM DUAL", {}},
+    {"numbers and texts as dates", "SELECT TO_CHAR(45000.75, 'DD/MM/YYYY HH24:MI') A, ADD_MONTHS(45000, 1) B, "
+                                   "TO_CHAR('12', 'DD') C, ADD_MONTHS('45000', 1) D FROM DUAL", {}},
+    {"text that is no number as a date", "SELECT TO_CHAR(' ', 'DD') FROM DUAL", {}},
+    {"dates before Christ", "SELECT ADD_MONTHS(0, -30000) A, TO_CHAR(ADD_MONTHS(0, -30000), 'DD/MM/SYYYY') B, "
+                            "TO_CHAR(:D, 'FMDD/MM/SYYYY') C FROM DUAL",
+     {{"D", db::Value::dateTime(text::encodeDate(-1000, 2, 29))}}},
+    {"months beyond the calendar", "SELECT ADD_MONTHS(0, 1e19) FROM DUAL", {}},
+    {"a date beyond the calendar", "SELECT TO_CHAR(TO_DATE('31/12/9999', 'DD/MM/YYYY') + 1, 'DD') FROM DUAL", {}},
+    {"text under a number column of a union",
+     "SELECT NUMERO_TABELA FROM KALDO_VEN.TABELA_PRECO UNION ALL SELECT '10' FROM DUAL", {}},
+    {"texts of a union", "SELECT 'b' X FROM DUAL UNION SELECT 'a' FROM DUAL MINUS SELECT DESCRICAO FROM KALDO_VEN.TABELA_PRECO "
+                         "ORDER BY 1",
+     {}},
 };
 
 // Inside the client's transaction a failing statement undoes only its own
