@@ -150,6 +150,19 @@ constexpr const char* kStatements[] = {
     "$$ SELECT kaldo_sys.ora_to_char(n) $$",
     "CREATE FUNCTION kaldo_sys.ora_lower(d timestamp) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT CAST(lower(kaldo_sys.ora_to_char(d)) AS varchar) $$",
+    // LIKE on a number or a date: on its text likewise.
+    "CREATE FUNCTION kaldo_sys.ora_like(n numeric, pattern text) RETURNS boolean LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT kaldo_sys.ora_to_char(n) OPERATOR(pg_catalog.~~) pattern $$",
+    "CREATE FUNCTION kaldo_sys.ora_like(d timestamp, pattern text) RETURNS boolean LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT kaldo_sys.ora_to_char(d) OPERATOR(pg_catalog.~~) pattern $$",
+    "CREATE FUNCTION kaldo_sys.ora_not_like(n numeric, pattern text) RETURNS boolean LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT kaldo_sys.ora_to_char(n) OPERATOR(pg_catalog.!~~) pattern $$",
+    "CREATE FUNCTION kaldo_sys.ora_not_like(d timestamp, pattern text) RETURNS boolean LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT kaldo_sys.ora_to_char(d) OPERATOR(pg_catalog.!~~) pattern $$",
+    "CREATE OPERATOR kaldo_sys.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = kaldo_sys.ora_like)",
+    "CREATE OPERATOR kaldo_sys.~~ (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = kaldo_sys.ora_like)",
+    "CREATE OPERATOR kaldo_sys.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = kaldo_sys.ora_not_like)",
+    "CREATE OPERATOR kaldo_sys.!~~ (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = kaldo_sys.ora_not_like)",
     // A text with a model is read as a number first (ORA-01722 when it is none).
     "CREATE FUNCTION kaldo_sys.ora_to_char(s text, model text) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT kaldo_sys.ora_to_char(kaldo_sys.ora_to_number(s), model) $$",

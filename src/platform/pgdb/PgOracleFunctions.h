@@ -3,8 +3,8 @@
 // kaldo_sys: Oracle's date arithmetic in days (operators on timestamp and
 // numeric), its functions where PostgreSQL's own behave otherwise (TRUNC and
 // ROUND on dates, SUBSTR, INSTR, the padding and trimming functions with
-// NULL for an empty text, TO_CHAR, TO_DATE, TO_NUMBER, ADD_MONTHS...), DUAL
-// and USER.
+// NULL for an empty text, TO_CHAR, TO_DATE, TO_NUMBER, ADD_MONTHS...), UPPER,
+// LOWER and LIKE on the text of a number or a date, DUAL and USER.
 namespace pgdb {
 
 class PgSession;

@@ -136,6 +136,9 @@ const Case kCases[] = {
     {"case of a number", "SELECT UPPER(NUMERO_TABELA) A, LOWER(NUMERO_TABELA * 3) B, UPPER('câmara') C "
                          "FROM KALDO_VEN.TABELA_PRECO "
                          "WHERE UPPER(NUMERO_TABELA) = :N", {{"N", txt("20")}}},
+    {"number column like a text", "SELECT NUMERO_TABELA FROM KALDO_VEN.TABELA_PRECO WHERE NUMERO_TABELA LIKE :N "
+                                  "OR NUMERO_TABELA = :M OR NUMERO_TABELA NOT LIKE '%0' ORDER BY 1",
+     {{"N", txt("2%")}, {"M", txt("10")}}},
     {"block with a loop",
      "BEGIN FOR r IN (SELECT SEQUENCIAL_TABELA_PRECO T FROM KALDO_VEN.TABELA_PRECO ORDER BY 1) LOOP "
      "INSERT INTO KALDO_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO) "
@@ -204,6 +207,17 @@ TEST(BothBackends, AFailureInsideATransactionUndoesOnlyItsOwnWork) {
     EXPECT_EQ(outcome(*both().server, read, {}), standIn);
     EXPECT_NE(standIn.find("'antes'"), std::string::npos) << standIn;
     EXPECT_NE(standIn.find("'depois'"), std::string::npos) << standIn;
+}
+
+// A date read as a text takes the module's date format, as on the host's
+// server (the stand-in keeps its dates as numbers of days).
+TEST(Server, ADateComparedAsATextTakesTheDateFormat) {
+    EXPECT_EQ(outcome(*both().server,
+                      "SELECT UPPER(TO_DATE('05/01/2024', 'DD/MM/YYYY')) A, LOWER(TO_DATE('05/01/2024', 'DD/MM/YYYY')) B "
+                      "FROM DUAL WHERE TO_DATE('05/01/2024', 'DD/MM/YYYY') LIKE :P "
+                      "AND TO_DATE('05/01/2024', 'DD/MM/YYYY') NOT LIKE '%/2023'",
+                      {{"P", txt("05/01/%")}}),
+              "A B | '05/01/2024' '05/01/2024' ; changed 0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, SameOnBoth, ::testing::ValuesIn(kCases),
