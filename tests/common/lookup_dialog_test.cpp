@@ -311,17 +311,43 @@ TEST_P(LookupDialogTest, FailingSearchShowsTheErrorAndLeavesTheDialogUsable) {
     EXPECT_EQ(result.asInteger(), 1);
 }
 
-TEST_P(LookupDialogTest, NumericColumnComparedWithTheTextParameter) {
-    const db::Value result = openAndRun([](TPesquisaGlobal& d) {
+// A number column searched with the text typed, under each case option: the
+// server compares the number's text (or the number, for "=").
+struct NumericSearch {
+    const char* name;
+    QRadioButton* TPesquisaGlobal::*caseOption;
+    const char* searchOperator;
+    const char* typed;
+    const char* condition;
+    const char* bound;
+};
+
+using LookupNumericSearchTest =
+    testsupport::OnBackends<LookupDialogDatabase, std::tuple<testsupport::Backend, NumericSearch>>;
+
+TEST_P(LookupNumericSearchTest, FindsTheRowByItsCode) {
+    const NumericSearch& c = std::get<1>(GetParam());
+    const db::Value result = openAndRun([&c](TPesquisaGlobal& d) {
+        QTest::mouseClick(d.*c.caseOption, Qt::LeftButton);
         d.ComboBox1->setCurrentIndex(0);   // "Código", a number
-        d.ComboBox2->setCurrentIndex(d.ComboBox2->findText("="));
-        typeSearch(d, " 20 ");
+        d.ComboBox2->setCurrentIndex(d.ComboBox2->findText(QString::fromUtf8(c.searchOperator)));
+        typeSearch(d, c.typed);
         QTest::keyClick(d.Word_Search, Qt::Key_Return);
     });
     EXPECT_EQ(result.asInteger(), 20);
-    EXPECT_NE(lastSql().find("WHERE Upper(\"Código\") = :valor"), std::string::npos);
-    EXPECT_EQ(recorder_->statements().back().bind("valor"), db::Value::text("20"));
+    EXPECT_NE(lastSql().find(std::string("WHERE ") + c.condition + " :valor"), std::string::npos) << lastSql();
+    EXPECT_EQ(recorder_->statements().back().bind("valor"), db::Value::text(c.bound));
+    EXPECT_TRUE(messages_.shown.empty());
 }
+
+INSTANTIATE_CASES_ON_BACKENDS(
+    LookupNumericSearchTest,
+    ::testing::Values(
+        NumericSearch{"UpperEqual", &TPesquisaGlobal::RadioMaiuscula, "=", " 20 ", "Upper(\"Código\") =", "20"},
+        NumericSearch{"IdenticalContaining", &TPesquisaGlobal::RadioIdentico, "Contendo", "20", "\"Código\" LIKE",
+                      "%20%"},
+        NumericSearch{"LowerFinishing", &TPesquisaGlobal::RadioMinuscula, "Finalizado", "20",
+                      "Lower(\"Código\") LIKE", "%20"}));
 
 TEST_P(LookupDialogTest, ErrorOfTheCallersStatementThrowsBeforeShowing) {
     EXPECT_THROW(dialog_->Open("select x from kaldo_mat.nao_existe", 1, 1, 3, pgWordSearch, ""), db::DbError);
