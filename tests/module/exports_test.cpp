@@ -1,9 +1,13 @@
 // Loads the built library with dlopen, as a host does, and drives it through
-// its four exports against a private copy of the small demo database.
+// its four exports against a private copy of the small demo database, on the
+// stand-in and on a PostgreSQL server.
 #include "platform/hostdb/Admin.h"
 #include "platform/hostdb/SessionRegistry.h"
+#include "platform/pgdb/PgAdmin.h"
+#include "platform/pgdb/PgSession.h"
 #include "platform/text/DateTime.h"
 #include "support/DemoDb.h"
+#include "support/OnBackends.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
 
@@ -23,11 +27,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -35,6 +41,7 @@ using DBSyncXEFn = void (*)(void*, void*, const char*);
 using SetEmpresaFn = void (*)(double);
 using ExFn = void (*)(void*, int);
 using LibExitFn = void (*)();
+using testsupport::Backend;
 
 std::string libraryPath() { return std::string(PREC_BINARY_DIR) + "/libprecificacao.so"; }
 
@@ -46,7 +53,65 @@ std::set<QWidget*> pricingScreens() {
     return screens;
 }
 
-class ExportsTest : public ::testing::Test {
+// The warehouse a pricing screen proposes when it opens: the default
+// warehouse of the connection's current company, which it reads from the
+// sales parameters (readable with the role only).
+QString proposedWarehouse(QWidget* screen) { return screen->findChild<QLineEdit*>("edtAlmoxarifado")->text(); }
+
+// The private copy of the demo, on either backend, and what the tests look at
+// behind the module's back: its connections and the server clock.
+class ExportsDatabase {
+public:
+    void open(Backend backend) { demo = testsupport::copySmallDemo(backend); }
+
+    // The module's connections to the copy: the stand-in's session list, or
+    // the server's backends logged on as the demo's user. A server backend
+    // leaves its list a moment after its client closed: the count is read
+    // again until it is `expected` or a few seconds have passed.
+    size_t connectionsSettlingAt(size_t expected) const {
+        if (demo.backend == Backend::StandIn)
+            return hostdb::listSessions(demo.settings.folder).size();
+        const auto admin = testsupport::administratorSession(demo);
+        size_t count = 0;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            count = static_cast<size_t>(admin->run("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                                   "current_database() AND usename = lower($1)",
+                                                   {db::Value::text(demo.settings.user)})
+                                            .rows.at(0)
+                                            .at(0)
+                                            .asInteger());
+            if (count == expected)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return count;
+    }
+
+    // What another session sees of the stand-in's session; the server keeps a
+    // session's role, language parameters and company to itself, and the
+    // tests read them there through the screen (proposedWarehouse).
+    std::optional<hostdb::SessionInfo> standInSession() const {
+        if (demo.backend != Backend::StandIn)
+            return std::nullopt;
+        const auto s = hostdb::listSessions(demo.settings.folder);
+        return s.size() == 1 ? std::optional(s[0]) : std::nullopt;
+    }
+
+    void setClockOffsetDays(double days) {
+        if (demo.backend == Backend::StandIn)
+            hostdb::Admin(demo.settings.folder).setClockOffsetDays(days);
+        else
+            pgdb::PgAdmin(*testsupport::administratorSession(demo)).setClockOffsetDays(days);
+    }
+
+    std::string serverName() const {
+        return demo.settings.serverName.empty() ? demo.settings.folder : demo.settings.serverName;
+    }
+
+    testsupport::DemoCopy demo;
+};
+
+class ExportsTest : public testsupport::OnBackends<ExportsDatabase> {
 protected:
     void SetUp() override {
         setenv("PRECIFICACAO_MODULE_SETTINGS", demo.settings.moduleSettingsFile.c_str(), 1);
@@ -59,25 +124,23 @@ protected:
         ASSERT_TRUE(dbSync && setEmpresa && open && libExit);
     }
     void TearDown() override {
-        hostdb::Admin(demo.settings.folder).setClockOffsetDays(0);
         for (QWidget* w : pricingScreens())
             w->close();
     }
 
     // The settings text with lower-case names, as some hosts write it.
     std::string lowerCaseSettings(const std::string& company) const {
-        std::string t = "server name=" + demo.settings.folder + "\r\nuser name=" + demo.settings.user +
+        std::string t = "server name=" + serverName() + "\r\nuser name=" + demo.settings.user +
                         "\r\npassword=" + demo.settings.password + "\r\n";
         if (!company.empty())
             t += "default company=" + company + "\r\n";
         return t;
     }
-    std::vector<hostdb::SessionInfo> sessions() const { return hostdb::listSessions(demo.settings.folder); }
 
     // Server clock = local clock + `difference` days.
     void serverAheadBy(double difference) {
         const double localMinusUtc = text::nowLocal() - text::nowUtc();
-        hostdb::Admin(demo.settings.folder).setClockOffsetDays(localMinusUtc + difference);
+        setClockOffsetDays(localMinusUtc + difference);
     }
 
     // Opens a modal screen; a timer notes what appeared and closes it.
@@ -104,7 +167,16 @@ protected:
         return outcome;
     }
 
-    testsupport::DemoCopy demo = testsupport::copySmallDemo();
+    // Opens a modeless screen and returns it.
+    QPointer<QWidget> openModeless() {
+        const std::set<QWidget*> before = pricingScreens();
+        open(nullptr, 0);
+        for (QWidget* w : pricingScreens())
+            if (!before.count(w))
+                return w;
+        return nullptr;
+    }
+
     void* handle = nullptr;
     DBSyncXEFn dbSync = nullptr;
     SetEmpresaFn setEmpresa = nullptr;
@@ -112,47 +184,59 @@ protected:
     LibExitFn libExit = nullptr;
 };
 
-TEST_F(ExportsTest, TheHostsOrderOfCallsWorksEndToEnd) {
+// Company 1's default warehouse is 1, company 2's is 10.
+TEST_P(ExportsTest, TheHostsOrderOfCallsWorksEndToEnd) {
     dbSync(nullptr, nullptr, lowerCaseSettings("1").c_str());
-    auto s = sessions();
-    ASSERT_EQ(s.size(), 1u) << "DBSyncXE did not connect";
-    EXPECT_TRUE(s[0].roleEnabled);
-    EXPECT_TRUE(s[0].nlsSet);
-    EXPECT_EQ(s[0].empresa, 1);
+    ASSERT_EQ(connectionsSettlingAt(1), 1u) << "DBSyncXE did not connect";
+    if (const auto s = standInSession()) {
+        EXPECT_TRUE(s->roleEnabled);
+        EXPECT_TRUE(s->nlsSet);
+        EXPECT_EQ(s->empresa, 1);
+    }
+    QPointer<QWidget> first = openModeless();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(proposedWarehouse(first), "1");
+    first->close();
 
     setEmpresa(2);
-    EXPECT_EQ(sessions().at(0).empresa, 2);
+    if (const auto s = standInSession())
+        EXPECT_EQ(s->empresa, 2);
 
-    serverAheadBy(0.125);
+    // The server's clock reads whole seconds (rounded): a quarter of a second
+    // on the side of the answer keeps each edge on its side of the limit,
+    // which the module takes to the whole second.
+    const double quarter = 0.25 / 86400;
+    serverAheadBy(0.125 - quarter);
     ModalOutcome ahead = openModal();
     EXPECT_TRUE(ahead.screenShown);
     EXPECT_TRUE(ahead.message.isEmpty());
 
-    serverAheadBy(-0.125);
-    EXPECT_TRUE(openModal().screenShown) << "local clock exactly three hours ahead must still open";
+    serverAheadBy(-0.125 + quarter);
+    EXPECT_TRUE(openModal().screenShown) << "local clock three hours ahead must still open";
 
-    serverAheadBy(0.125 + 1.0 / 86400);
+    serverAheadBy(0.125 + 1.0 / 86400 + quarter);
     ModalOutcome refused = openModal();
     EXPECT_FALSE(refused.screenShown);
     EXPECT_EQ(refused.message, QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."));
 
-    serverAheadBy(-0.125 - 1.0 / 86400);
+    serverAheadBy(-0.125 - 1.0 / 86400 - quarter);
     EXPECT_FALSE(openModal().screenShown);
 
     // Non-modal: shown whatever the clocks say, a new screen each time.
-    open(nullptr, 0);
-    open(nullptr, 0);
+    QPointer<QWidget> second = openModeless();
+    QPointer<QWidget> third = openModeless();
+    ASSERT_TRUE(second && third);
     EXPECT_EQ(pricingScreens().size(), 2u);
+    EXPECT_EQ(proposedWarehouse(third), "10") << "SetEmpresa(2) did not reach the connection";
 
     libExit();
-    EXPECT_TRUE(sessions().empty()) << "LibExit must close the connection";
+    EXPECT_EQ(connectionsSettlingAt(0), 0u) << "LibExit must close the connection";
 }
 
 // On this platform nobody could answer an error box: the export returns at
 // once and the error waits in the notification log.
-TEST_F(ExportsTest, AnErrorInsideAnExportReachesTheLogAndNeverTheHostAsAnException) {
-    std::string bad = "SERVER NAME=" + demo.settings.folder + "\nUSER NAME=" + demo.settings.user +
-                      "\nPASSWORD=wrong\n";
+TEST_P(ExportsTest, AnErrorInsideAnExportReachesTheLogAndNeverTheHostAsAnException) {
+    std::string bad = "SERVER NAME=" + serverName() + "\nUSER NAME=" + demo.settings.user + "\nPASSWORD=wrong\n";
     QTimer timer;
     QString shown;
     timer.setInterval(20);
@@ -165,7 +249,7 @@ TEST_F(ExportsTest, AnErrorInsideAnExportReachesTheLogAndNeverTheHostAsAnExcepti
     timer.start();
     dbSync(nullptr, nullptr, bad.c_str());
     EXPECT_EQ(shown, QString()) << "no box where nobody can answer it";
-    EXPECT_TRUE(sessions().empty());
+    EXPECT_EQ(connectionsSettlingAt(0), 0u);
     char exe[4096];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     ASSERT_GT(n, 0);
@@ -180,7 +264,7 @@ TEST_F(ExportsTest, AnErrorInsideAnExportReachesTheLogAndNeverTheHostAsAnExcepti
 
 // Minimizing is not closing: the modal screen, and what was typed into it,
 // stay until the user closes it.
-TEST_F(ExportsTest, MinimizingTheModalScreenKeepsItUntilItIsClosed) {
+TEST_P(ExportsTest, MinimizingTheModalScreenKeepsItUntilItIsClosed) {
     dbSync(nullptr, nullptr, lowerCaseSettings("1").c_str());
     QPointer<QWidget> screen;
     bool keptMinimized = false;
@@ -230,7 +314,7 @@ TEST_F(ExportsTest, MinimizingTheModalScreenKeepsItUntilItIsClosed) {
 
 // Screens hold statements of the main connection: a new DBSyncXE and LibExit
 // close them before the connection goes.
-TEST_F(ExportsTest, OpenScreensCloseBeforeTheirConnectionGoes) {
+TEST_P(ExportsTest, OpenScreensCloseBeforeTheirConnectionGoes) {
     dbSync(nullptr, nullptr, lowerCaseSettings("1").c_str());
     open(nullptr, 0);
     open(nullptr, 0);
@@ -241,16 +325,20 @@ TEST_F(ExportsTest, OpenScreensCloseBeforeTheirConnectionGoes) {
     dbSync(nullptr, nullptr, lowerCaseSettings("2").c_str());
     for (const QPointer<QWidget>& screen : first)
         EXPECT_TRUE(screen.isNull()) << "a screen of the replaced connection is still open";
-    ASSERT_EQ(sessions().size(), 1u);
-    EXPECT_EQ(sessions()[0].empresa, 2);
+    ASSERT_EQ(connectionsSettlingAt(1), 1u) << "the replaced connection is still open";
+    if (const auto s = standInSession())
+        EXPECT_EQ(s->empresa, 2);
 
-    open(nullptr, 0);
+    QPointer<QWidget> second = openModeless();
+    ASSERT_TRUE(second);
     ASSERT_EQ(pricingScreens().size(), 1u);
-    QPointer<QWidget> second = *pricingScreens().begin();
+    EXPECT_EQ(proposedWarehouse(second), "10") << "the new connection's company is 2";
     libExit();
     EXPECT_TRUE(second.isNull()) << "a screen outlived LibExit";
-    EXPECT_TRUE(sessions().empty());
+    EXPECT_EQ(connectionsSettlingAt(0), 0u);
 }
+
+INSTANTIATE_ON_BACKENDS(ExportsTest);
 
 TEST(LibraryExports, OnlyTheFourExportsAreVisible) {
     const testsupport::CommandOutcome nm =
