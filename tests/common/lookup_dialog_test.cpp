@@ -1,6 +1,6 @@
-// The lookup dialog on the small demo database, on each backend, driven with real key and
-// mouse events inside its modal loop. A recording driver around the real one
-// shows what reaches the server.
+// The lookup dialog on the small demo database, on each backend, driven with
+// real key and mouse events inside its modal loop. A recording driver around
+// the real one shows what reaches the server.
 #include "common/PesquisaGlobal.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordingDriver.h"
@@ -71,7 +71,6 @@ public:
     }
 
 protected:
-
     // Opens the dialog and runs `script` inside its modal loop, once the
     // window is active. The script must end the dialog itself.
     db::Value openAndRun(const std::function<void(TPesquisaGlobal&)>& script, common::pgStyle style = pgWordSearch,
