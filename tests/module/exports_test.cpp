@@ -202,24 +202,25 @@ TEST_P(ExportsTest, TheHostsOrderOfCallsWorksEndToEnd) {
     if (const auto s = standInSession())
         EXPECT_EQ(s->empresa, 2);
 
-    // The server's clock reads whole seconds (rounded): a quarter of a second
-    // on the side of the answer keeps each edge on its side of the limit,
-    // which the module takes to the whole second.
-    const double quarter = 0.25 / 86400;
-    serverAheadBy(0.125 - quarter);
+    // The server's clock reads whole seconds, cut down as the host's SYSDATE
+    // is: it may read up to a second behind the offset set. Where a reading
+    // a second behind would cross the limit, the offset is three quarters of
+    // a second further ahead.
+    const double oneSecond = 1.0 / 86400, margin = 0.75 * oneSecond;
+    serverAheadBy(0.125);
     ModalOutcome ahead = openModal();
     EXPECT_TRUE(ahead.screenShown);
     EXPECT_TRUE(ahead.message.isEmpty());
 
-    serverAheadBy(-0.125 + quarter);
+    serverAheadBy(-0.125 + margin);
     EXPECT_TRUE(openModal().screenShown) << "local clock three hours ahead must still open";
 
-    serverAheadBy(0.125 + 1.0 / 86400 + quarter);
+    serverAheadBy(0.125 + oneSecond + margin);
     ModalOutcome refused = openModal();
     EXPECT_FALSE(refused.screenShown);
     EXPECT_EQ(refused.message, QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."));
 
-    serverAheadBy(-0.125 - 1.0 / 86400 - quarter);
+    serverAheadBy(-0.125 - oneSecond);
     EXPECT_FALSE(openModal().screenShown);
 
     // Non-modal: shown whatever the clocks say, a new screen each time.
