@@ -41,6 +41,7 @@ TEST_P(HostileValues, GetTheServersAnswer) {
 constexpr const char* kOverflow = "ORA-01426: numeric overflow";
 constexpr const char* kBadModel = "ORA-01481: invalid number format model";
 constexpr const char* kInvalidNumber = "ORA-01722: invalid number";
+constexpr const char* kYearOutOfRange = "ORA-01841: (full) year must be between -4713 and +9999, and not be 0";
 
 const HostileCase kCases[] = {
     // NUMBER holds magnitudes below 1e126: a literal beyond is refused where it stands.
@@ -77,6 +78,28 @@ const HostileCase kCases[] = {
      "SELECT COUNT(*) FROM KALDO_VEN.PRODUTO WHERE CODIGO_PRODUTO > 'abc'", kInvalidNumber},
     {"ComputedNumberComparedWithNumericText", "SELECT COUNT(*) N FROM DUAL WHERE 5 + 5 > '9'", "N\n1\n"},
     {"TextComparedWithTextStaysText", "SELECT COUNT(*) N FROM DUAL WHERE '10' < '9'", "N\n1\n"},
+    // Results beyond NUMBER's range are refused, however they were reached.
+    {"NumberTextBeyondTheRange", "SELECT TO_NUMBER('1e999') FROM DUAL", kOverflow},
+    {"PowerBeyondTheRange", "SELECT POWER(10, 200) FROM DUAL", kOverflow},
+    // Arguments outside a function's domain name themselves.
+    {"RootOfANegativeNumber", "SELECT SQRT(-1) FROM DUAL", "ORA-01428: argument '-1' is out of range"},
+    {"LogarithmOfZero", "SELECT LN(0) FROM DUAL", "ORA-01428: argument '0' is out of range"},
+    {"FractionalPowerOfANegativeNumber", "SELECT POWER(-8, 0.5) FROM DUAL",
+     "ORA-01428: argument '-8' is out of range"},
+    {"ZerothOccurrence", "SELECT INSTR('abc', 'b', 1, 0) FROM DUAL", "ORA-01428: argument '0' is out of range"},
+    // Widths, positions and places far beyond a text or a number stop at its
+    // end: a text holds at most 4000 characters.
+    {"HugePadWidth", "SELECT LENGTH(LPAD('a', 1e9)) N FROM DUAL", "N\n4000\n"},
+    {"HugeSubstrLengthAndInstrPosition", "SELECT SUBSTR('abcdef', 2, 1e20) A, INSTR('abcabc', 'b', -1e20) B FROM DUAL",
+     "A\tB\nbcdef\t0\n"},
+    {"HugeRoundingPlaces", "SELECT ROUND(1.5, 1e10) A, TRUNC(1.5, -1e10) B FROM DUAL", "A\tB\n1.5\t0\n"},
+    // Dates stay within the calendar, whatever the arithmetic.
+    {"DateArithmeticFarBeyondTheCalendar", "SELECT SYSDATE + 1e10 FROM DUAL", kYearOutOfRange},
+    {"TheDayAfterTheLastDate", "SELECT DATE '9999-12-31' + 1 FROM DUAL", kYearOutOfRange},
+    {"TruncationToAnUnknownUnit", "SELECT TRUNC(SYSDATE, 'XX') FROM DUAL",
+     "ORA-01898: too many precision specifiers"},
+    {"TextThatIsNoDate", "SELECT TO_DATE('abc', 'DD/MM/YYYY') FROM DUAL",
+     "ORA-01861: literal does not match format string"},
 };
 
 INSTANTIATE_CASES_ON_BACKENDS(HostileValues, ::testing::ValuesIn(kCases));

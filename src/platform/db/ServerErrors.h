@@ -20,6 +20,7 @@ inline constexpr const char* kNumericOverflow = "ORA-01426: numeric overflow";
 inline constexpr const char* kInvalidNumberModel = "ORA-01481: invalid number format model";
 inline constexpr const char* kYearOutOfRange = "ORA-01841: (full) year must be between -4713 and +9999, and not be 0";
 inline constexpr const char* kDateNotValidForMonth = "ORA-01839: date not valid for month specified";
+inline constexpr const char* kLiteralDoesNotMatchFormat = "ORA-01861: literal does not match format string";
 inline constexpr const char* kNotAValidMonth = "ORA-01843: not a valid month";
 inline constexpr const char* kDayOfMonth = "ORA-01847: day of month must be between 1 and last day of month";
 inline constexpr const char* kSetOperatorTypes = "ORA-01790: expression must have same datatype as corresponding expression";

@@ -23,6 +23,7 @@ constexpr Mapping kMappings[] = {
     {"22012", db::ora::kDivisorZero},              // division_by_zero
     {"22P02", db::ora::kInvalidNumber},            // invalid_text_representation
     {"22003", db::ora::kNumericOverflow},          // numeric_value_out_of_range
+    {"22007", db::ora::kLiteralDoesNotMatchFormat},   // invalid_datetime_format
     {"23505", db::ora::kUniqueViolated},           // unique_violation
     {"42601", db::ora::kInvalidStatement},         // syntax_error
 };
@@ -43,6 +44,10 @@ std::string serverMessage(const std::string& sqlState, const std::string& pgMess
     // Raised by our own server functions in the host's words: kept as it is.
     if (text.rfind("ORA-", 0) == 0)
         return text;
+    // datetime_field_overflow of a date or an interval beyond the server's
+    // range ("timestamp out of range", "interval out of range").
+    if (sqlState == "22008" && (text.rfind("timestamp out of range", 0) == 0 || text.rfind("interval out of range", 0) == 0))
+        return db::ora::kYearOutOfRange;
     // datatype_mismatch of the members of a set operation ("UNION types
     // numeric and character varying cannot be matched").
     if (sqlState == "42804")

@@ -32,7 +32,7 @@ constexpr const char* kStatements[] = {
     // TRUNC and ROUND.
     "CREATE FUNCTION kaldo_sys.ora_trunc(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(n) $$",
     "CREATE FUNCTION kaldo_sys.ora_trunc(n numeric, places numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS "
-    "$$ SELECT trunc(n, CAST(trunc(places) AS int)) $$",
+    "$$ SELECT trunc(n, CAST(least(greatest(trunc(places), -1000), 1000) AS int)) $$",
     "CREATE FUNCTION kaldo_sys.ora_trunc(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT CAST(date_trunc('day', d) AS timestamp(0)) $$",
     "CREATE FUNCTION kaldo_sys.ora_trunc(d timestamp, model text) RETURNS timestamp(0) LANGUAGE plpgsql IMMUTABLE AS $$ "
@@ -40,29 +40,57 @@ constexpr const char* kStatements[] = {
     "BEGIN "
     "  IF d IS NULL OR model IS NULL THEN RETURN NULL; END IF; "
     "  unit := CASE upper(model) WHEN 'DD' THEN 'day' WHEN 'DDD' THEN 'day' WHEN 'J' THEN 'day' "
-    "    WHEN 'MM' THEN 'month' WHEN 'MON' THEN 'month' WHEN 'MONTH' THEN 'month' "
+    "    WHEN 'MM' THEN 'month' WHEN 'MON' THEN 'month' WHEN 'MONTH' THEN 'month' WHEN 'RM' THEN 'month' "
     "    WHEN 'YYYY' THEN 'year' WHEN 'YYY' THEN 'year' WHEN 'YY' THEN 'year' WHEN 'Y' THEN 'year' "
-    "    WHEN 'YEAR' THEN 'year' WHEN 'Q' THEN 'quarter' WHEN 'IW' THEN 'week' "
-    "    WHEN 'HH' THEN 'hour' WHEN 'HH24' THEN 'hour' WHEN 'MI' THEN 'minute' END; "
-    "  IF unit IS NULL THEN RAISE EXCEPTION 'ORA-01821: date format not recognized'; END IF; "
+    "    WHEN 'YEAR' THEN 'year' WHEN 'SYYYY' THEN 'year' WHEN 'RRRR' THEN 'year' WHEN 'RR' THEN 'year' "
+    "    WHEN 'HH' THEN 'hour' WHEN 'HH12' THEN 'hour' WHEN 'HH24' THEN 'hour' WHEN 'MI' THEN 'minute' "
+    "    WHEN 'D' THEN 'week' WHEN 'DY' THEN 'week' WHEN 'DAY' THEN 'week' END; "
+    "  IF unit IS NULL THEN RAISE EXCEPTION 'ORA-01898: too many precision specifiers'; END IF; "
+    // The week starts on Sunday.
+    "  IF unit = 'week' THEN "
+    "    RETURN CAST(date_trunc('day', d) - extract(dow FROM d) * interval '1 day' AS timestamp(0)); "
+    "  END IF; "
     "  RETURN CAST(date_trunc(unit, d) AS timestamp(0)); "
     "END $$",
     "CREATE FUNCTION kaldo_sys.ora_round(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT round(n) $$",
     "CREATE FUNCTION kaldo_sys.ora_round(n numeric, places numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS "
-    "$$ SELECT round(n, CAST(trunc(places) AS int)) $$",
+    "$$ SELECT round(n, CAST(least(greatest(trunc(places), -1000), 1000) AS int)) $$",
     "CREATE FUNCTION kaldo_sys.ora_round(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT CAST(date_trunc('day', d + interval '12 hours') AS timestamp(0)) $$",
 
-    // Texts: the host's server has no empty text.
+    // Arguments out of a function's domain, in the host's words.
+    "CREATE FUNCTION kaldo_sys.ora_sqrt(n numeric) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$ "
+    "BEGIN "
+    "  IF n < 0 THEN RAISE EXCEPTION 'ORA-01428: argument ''%'' is out of range', kaldo_sys.ora_to_char(n); END IF; "
+    "  RETURN sqrt(n); "
+    "END $$",
+    "CREATE FUNCTION kaldo_sys.ora_ln(n numeric) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$ "
+    "BEGIN "
+    "  IF n <= 0 THEN RAISE EXCEPTION 'ORA-01428: argument ''%'' is out of range', kaldo_sys.ora_to_char(n); END IF; "
+    "  RETURN ln(n); "
+    "END $$",
+    "CREATE FUNCTION kaldo_sys.ora_power(a numeric, b numeric) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$ "
+    "BEGIN "
+    "  IF a < 0 AND b <> trunc(b) THEN "
+    "    RAISE EXCEPTION 'ORA-01428: argument ''%'' is out of range', kaldo_sys.ora_to_char(a); "
+    "  END IF; "
+    "  RETURN power(a, b); "
+    "END $$",
+
+    // Texts: the host's server has no empty text. Widths and positions
+    // beyond a text's reach are taken at its end; a text holds at most 4000
+    // characters.
     "CREATE FUNCTION kaldo_sys.ora_substr(s text, p numeric) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT kaldo_sys.ora_substr(s, p, NULL::numeric) $$",
     "CREATE FUNCTION kaldo_sys.ora_substr(s text, p numeric, l numeric) RETURNS varchar LANGUAGE sql IMMUTABLE AS $$ "
     "SELECT CASE WHEN s IS NULL OR p IS NULL OR (l IS NOT NULL AND trunc(l) < 1) THEN NULL "
     "            WHEN trunc(p) < 0 AND -trunc(p) > length(s) THEN NULL "
-    "            ELSE CAST(NULLIF(CASE WHEN l IS NULL THEN substr(s, CAST(CASE WHEN trunc(p) > 0 THEN trunc(p) "
+    "            ELSE CAST(NULLIF(CASE WHEN l IS NULL THEN substr(s, CAST(CASE WHEN trunc(p) > 0 "
+    "                 THEN least(trunc(p), length(s) + 1) "
     "                 WHEN trunc(p) = 0 THEN 1 ELSE length(s) + trunc(p) + 1 END AS int)) "
-    "                 ELSE substr(s, CAST(CASE WHEN trunc(p) > 0 THEN trunc(p) WHEN trunc(p) = 0 THEN 1 "
-    "                 ELSE length(s) + trunc(p) + 1 END AS int), CAST(trunc(l) AS int)) END, '') AS varchar) END $$",
+    "                 ELSE substr(s, CAST(CASE WHEN trunc(p) > 0 THEN least(trunc(p), length(s) + 1) "
+    "                 WHEN trunc(p) = 0 THEN 1 ELSE length(s) + trunc(p) + 1 END AS int), "
+    "                 CAST(least(trunc(l), length(s) + 1) AS int)) END, '') AS varchar) END $$",
     "CREATE FUNCTION kaldo_sys.ora_instr(s text, sub text) RETURNS numeric LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT CAST(NULLIF(strpos(s, sub), -1) AS numeric) $$",
     "CREATE FUNCTION kaldo_sys.ora_instr(s text, sub text, p numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS "
@@ -72,7 +100,11 @@ constexpr const char* kStatements[] = {
     "DECLARE start int; found int := 0; k int; "
     "BEGIN "
     "  IF s IS NULL OR sub IS NULL OR p IS NULL OR occurrence IS NULL THEN RETURN NULL; END IF; "
+    "  IF occurrence < 1 THEN "
+    "    RAISE EXCEPTION 'ORA-01428: argument ''%'' is out of range', kaldo_sys.ora_to_char(occurrence); "
+    "  END IF; "
     "  IF trunc(p) = 0 THEN RETURN 0; END IF; "
+    "  IF trunc(p) > length(s) OR -trunc(p) > length(s) THEN RETURN 0; END IF; "
     "  IF trunc(p) > 0 THEN "
     "    start := CAST(trunc(p) AS int); "
     "    FOR k IN start .. length(s) - length(sub) + 1 LOOP "
@@ -101,13 +133,13 @@ constexpr const char* kStatements[] = {
     "CREATE FUNCTION kaldo_sys.ora_rtrim(s text, c text) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT CAST(NULLIF(rtrim(s, c), '') AS varchar) $$",
     "CREATE FUNCTION kaldo_sys.ora_lpad(s text, n numeric) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
-    "$$ SELECT CAST(NULLIF(lpad(s, CAST(trunc(n) AS int), ' '), '') AS varchar) $$",
+    "$$ SELECT CAST(NULLIF(lpad(s, CAST(least(greatest(trunc(n), 0), 4000) AS int), ' '), '') AS varchar) $$",
     "CREATE FUNCTION kaldo_sys.ora_lpad(s text, n numeric, c text) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
-    "$$ SELECT CAST(NULLIF(lpad(s, CAST(trunc(n) AS int), c), '') AS varchar) $$",
+    "$$ SELECT CAST(NULLIF(lpad(s, CAST(least(greatest(trunc(n), 0), 4000) AS int), c), '') AS varchar) $$",
     "CREATE FUNCTION kaldo_sys.ora_rpad(s text, n numeric) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
-    "$$ SELECT CAST(NULLIF(rpad(s, CAST(trunc(n) AS int), ' '), '') AS varchar) $$",
+    "$$ SELECT CAST(NULLIF(rpad(s, CAST(least(greatest(trunc(n), 0), 4000) AS int), ' '), '') AS varchar) $$",
     "CREATE FUNCTION kaldo_sys.ora_rpad(s text, n numeric, c text) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
-    "$$ SELECT CAST(NULLIF(rpad(s, CAST(trunc(n) AS int), c), '') AS varchar) $$",
+    "$$ SELECT CAST(NULLIF(rpad(s, CAST(least(greatest(trunc(n), 0), 4000) AS int), c), '') AS varchar) $$",
     "CREATE FUNCTION kaldo_sys.ora_replace(s text, a text) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT kaldo_sys.ora_replace(s, a, NULL) $$",
     "CREATE FUNCTION kaldo_sys.ora_replace(s text, a text, b text) RETURNS varchar LANGUAGE sql IMMUTABLE AS "
@@ -343,6 +375,14 @@ constexpr const char* kStatements[] = {
     // A text is read as a number, and that as a date.
     "CREATE FUNCTION kaldo_sys.ora_add_months(d text, n numeric) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT kaldo_sys.ora_add_months(kaldo_sys.ora_to_number(d), n) $$",
+    "CREATE FUNCTION kaldo_sys.ora_last_day(d numeric) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT kaldo_sys.ora_last_day(kaldo_sys.ora_date_of_days(d)) $$",
+    "CREATE FUNCTION kaldo_sys.ora_months_between(a numeric, b numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT kaldo_sys.ora_months_between(kaldo_sys.ora_date_of_days(a), kaldo_sys.ora_date_of_days(b)) $$",
+    "CREATE FUNCTION kaldo_sys.ora_months_between(a timestamp, b numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT kaldo_sys.ora_months_between(a, kaldo_sys.ora_date_of_days(b)) $$",
+    "CREATE FUNCTION kaldo_sys.ora_months_between(a numeric, b timestamp) RETURNS numeric LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT kaldo_sys.ora_months_between(kaldo_sys.ora_date_of_days(a), b) $$",
     "CREATE FUNCTION kaldo_sys.ora_months_between(a timestamp, b timestamp) RETURNS numeric LANGUAGE sql "
     "IMMUTABLE AS $$ SELECT CASE "
     "   WHEN extract(day FROM a) = extract(day FROM b) "

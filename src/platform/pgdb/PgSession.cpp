@@ -8,6 +8,7 @@
 
 #include <libpq-fe.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -78,6 +79,9 @@ db::Value dateTimeValue(const char* text) {
         return db::Value::text(text);
     if (std::string_view(text).ends_with(" BC"))
         c.year = 1 - c.year;
+    // The host's dates end with the year 9999; PostgreSQL's go further.
+    if (c.year > 9999)
+        throw db::DbError(db::ora::kYearOutOfRange);
     c.second = static_cast<int>(seconds);
     c.millisecond = static_cast<int>((seconds - c.second) * 1000 + 0.5);
     return db::Value::dateTime(text::encodeDateTime(c));
@@ -95,9 +99,11 @@ db::Value valueOf(const PGresult* r, int row, int column) {
     case kFloat4:
     case kFloat8:
     case kNumeric:
-        if (const auto n = text::parseNumberInvariant(text))
+        // The host's NUMBER holds magnitudes below 1e126; PostgreSQL's
+        // numeric holds more, which the client never receives as a value.
+        if (const auto n = text::parseNumberInvariant(text); n && std::fabs(*n) < 1e126)
             return db::Value::number(*n);
-        return db::Value::text(text);
+        throw db::DbError(db::ora::kNumericOverflow);
     case kDate:
     case kTimestamp:
     case kTimestampTz:
