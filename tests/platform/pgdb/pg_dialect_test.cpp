@@ -178,6 +178,15 @@ const Case kCases[] = {
     {"dates before Christ", "SELECT ADD_MONTHS(0, -30000) A, TO_CHAR(ADD_MONTHS(0, -30000), 'DD/MM/SYYYY') B, "
                             "TO_CHAR(:D, 'FMDD/MM/SYYYY') C FROM DUAL",
      {{"D", db::Value::dateTime(text::encodeDate(-1000, 2, 29))}}},
+    {"date texts", "SELECT TO_DATE('5-mar-24 7:05 pm', 'DD-MON-RR HH:MI AM') A, TO_DATE(' 5 / 3 / 2024 ', 'DD/MM/YYYY') B, "
+                   "TO_DATE('March 5, 1999', 'Month DD, YYYY') C, TO_DATE('20240305', 'YYYYMMDD') D, "
+                   "TO_DATE('2024-03-05') E, TO_DATE(45000.5) F FROM DUAL", {}},
+    {"date text of a day its month lacks", "SELECT TO_DATE('31/02/2024', 'DD/MM/YYYY') FROM DUAL", {}},
+    {"date text of month 13", "SELECT TO_DATE('13/13/2024', 'DD/MM/YYYY') FROM DUAL", {}},
+    {"date text of hour 13 on the twelve-hour clock", "SELECT TO_DATE('05/03/2024 13:00', 'DD/MM/YYYY HH:MI') FROM DUAL",
+     {}},
+    {"date text longer than its model", "SELECT TO_DATE('05/03/2024 x', 'DD/MM/YYYY') FROM DUAL", {}},
+    {"date text without a year", "SELECT TO_DATE('05/03', 'DD/MM') FROM DUAL", {}},
     {"months beyond the calendar", "SELECT ADD_MONTHS(0, 1e19) FROM DUAL", {}},
     {"a date beyond the calendar", "SELECT TO_CHAR(TO_DATE('31/12/9999', 'DD/MM/YYYY') + 1, 'DD') FROM DUAL", {}},
     {"text under a number column of a union",
