@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -308,7 +309,8 @@ void runApplications(benchmark::State& state, benchsupport::Engine engine, hostd
     for (auto _ : state) {
         try {
             applyOnCopy(engine, scale, rows, true, true, withWriter, *counter, m);
-            if (perBlock)
+            // PREC_BENCH_GROUPED_ONLY=1 leaves out the long one-commit-per-block runs.
+            if (perBlock && !std::getenv("PREC_BENCH_GROUPED_ONLY"))
                 applyOnCopy(engine, scale, rows, false, false, false, *counter, m);
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());

@@ -48,18 +48,6 @@ LargeDemo& largeDemo(benchsupport::Engine engine) {
     LargeDemo built = [engine] {
         LargeDemo d;
         const benchsupport::DemoPlace place = benchsupport::demoPlace(engine, hostdb::DemoScale::Large);
-        if (engine == benchsupport::Engine::Postgres) {
-            // As installed, the server's planner expects one item where the
-            // worksheet has 16,441 (NVL(P.PRINCIPAL, 1) = 1 is guessed at 0.5%
-            // of the products, and the joins after it shrink the guess) and
-            // joins the period's sales to them in a nested loop that sums
-            // every sale again for each item: one load runs for hours. The
-            // figures are taken with nested loops off in this database, as an
-            // administrator would set it, until the estimate is mended.
-            benchsupport::ServerDemos& server = benchsupport::ServerDemos::instance();
-            server.administrator("postgres")->run("ALTER DATABASE " + server.database(hostdb::DemoScale::Large) +
-                                                  " SET enable_nestloop = off");
-        }
         d.library = benchsupport::connect(place);
 
         // The reference table with the most items among the default

@@ -68,7 +68,10 @@ public:
     // (letters, digits and '_'). rollbackToSavepoint undoes what was done
     // since the savepoint and keeps it set; releaseSavepoint forgets it,
     // keeping the work. When the transaction was lost (the server ended it
-    // on an error) rollbackToSavepoint ends it and raises an error.
+    // on an error) rollbackToSavepoint ends it and raises an error. After a
+    // failure inside a savepoint, the client rolls back to the savepoint
+    // before anything else: a server may leave the failed block's earlier
+    // work in place and refuse every other statement until then.
     virtual void savepoint(const std::string& name) = 0;
     virtual void rollbackToSavepoint(const std::string& name) = 0;
     virtual void releaseSavepoint(const std::string& name) = 0;

@@ -228,6 +228,10 @@ void Emitter::generic(size_t b, size_t e) {
             i = comparisons[nextComparison++].end;
             continue;
         }
+        if (const size_t after = emitNullDefaultTest(b, i, e); after != i) {
+            i = after;
+            continue;
+        }
         const size_t pe = primaryEnd(i);
         if (pe > i && pe < e && op(pe, "||")) {
             // NULL counts as an empty text; an empty result is NULL.
@@ -252,6 +256,44 @@ void Emitter::generic(size_t b, size_t e) {
         i = emitAt(i);
     }
     --depth_;
+}
+
+// NVL(column, c) = c on its own in a condition, c a number: written for
+// PostgreSQL as (column = c OR column IS NULL), the same test, which the
+// column's statistics let the planner estimate; it takes the COALESCE for a
+// rare value and plans the joins around it badly. Returns i when the
+// construct at i is not such a test.
+size_t Emitter::emitNullDefaultTest(size_t b, size_t i, size_t e) {
+    if (!pg() || !word(i, "NVL") || !op(i + 1, "("))
+        return i;
+    const size_t close = match_[i + 1];
+    const auto args = splitCommas(i + 2, close);
+    if (args.size() != 2 || !kind(args[1].first, TokenKind::Number) || args[1].second != args[1].first + 1)
+        return i;
+    const std::vector<size_t> column = chain(args[0].first);
+    if (column.empty() || column.back() + 1 != args[0].second || !isName(args[0].first))
+        return i;
+    if (!op(close + 1, "=") || !kind(close + 2, TokenKind::Number) || close + 3 > e)
+        return i;
+    // Alone: nothing of an arithmetic or a text operation on either side.
+    const bool startsAlone = i == b || op(i - 1, "(") || isKeyword(t_[i - 1]);
+    const bool endsAlone = close + 3 == e || op(close + 3, ")") || isKeyword(t_[close + 3]);
+    if (!startsAlone || !endsAlone || word(i - 1, "SELECT") || word(i - 1, "THEN") || word(i - 1, "ELSE"))
+        return i;
+    const auto same = [](std::string_view x, std::string_view y) {
+        const auto a = text::parseNumberInvariant(x), c = text::parseNumberInvariant(y);
+        return a && c && *a == *c;
+    };
+    if (!same(t_[args[1].first].text, t_[close + 2].text))
+        return i;
+    put("(");
+    generic(args[0].first, args[0].second);
+    put(" = ");
+    put(t_[close + 2].text);
+    put(" OR ");
+    generic(args[0].first, args[0].second);
+    put(" IS NULL)");
+    return close + 3;
 }
 
 // Emits the construct at i; returns the index after it.

@@ -134,6 +134,8 @@ private:
 
     void generic(size_t b, size_t e);
 
+    size_t emitNullDefaultTest(size_t b, size_t i, size_t e);
+
     // ---- comparisons with text ------------------------------------------------
 
     static bool isComparisonOperator(const Token& t);

@@ -45,7 +45,7 @@ public:
         if (s_.explicitTransaction_)
             return;
         s_.pg_->run("COMMIT");
-        s_.pg_->run("BEGIN");
+        s_.pg_->defer("BEGIN");
     }
     void rollbackInBlock() override {
         if (s_.explicitTransaction_) {
@@ -53,7 +53,7 @@ public:
             return;
         }
         s_.pg_->run("ROLLBACK");
-        s_.pg_->run("BEGIN");
+        s_.pg_->defer("BEGIN");
     }
 
 private:
@@ -99,7 +99,7 @@ std::vector<db::Value> PgHostSession::parameters(const dialect::Translation& sql
 
 dialect::Rows PgHostSession::query(const dialect::Translation& sql, const db::BindList& binds,
                                    const std::vector<dialect::LoopFrame>& frames) {
-    PgResult r = pg_->run(sql.sql, parameters(sql, binds, frames));
+    PgResult r = pg_->runPrepared(sql.sql, parameters(sql, binds, frames));
     dialect::Rows rows;
     rows.columns = std::move(r.described);
     for (auto& c : rows.columns)
@@ -110,23 +110,42 @@ dialect::Rows PgHostSession::query(const dialect::Translation& sql, const db::Bi
 
 std::int64_t PgHostSession::execute(const dialect::Translation& sql, const db::BindList& binds,
                                     const std::vector<dialect::LoopFrame>& frames) {
-    return pg_->run(sql.sql, parameters(sql, binds, frames)).rowsAffected;
+    return pg_->runPrepared(sql.sql, parameters(sql, binds, frames)).rowsAffected;
 }
+
+namespace {
+
+bool rollsBack(const std::vector<dialect::BlockStep>& steps) {
+    return std::any_of(steps.begin(), steps.end(), [](const dialect::BlockStep& s) {
+        return s.kind == dialect::BlockStep::Kind::Rollback || rollsBack(s.body);
+    });
+}
+
+}  // namespace
 
 std::int64_t PgHostSession::runBlock(const dialect::Command& command, const db::BindList& binds) {
     const bool own = !explicitTransaction_;
-    pg_->run(own ? "BEGIN" : "SAVEPOINT ora_block");
+    // Inside a savepoint of the client, the client undoes a failed block by
+    // rolling back to it, as it must after any failure there: the block
+    // needs no savepoint of its own unless it rolls back itself.
+    const bool guarded = !own && !savepoints_.empty() && !rollsBack(command.block);
+    // Sent with the block's first statement.
+    if (!guarded)
+        pg_->defer(own ? "BEGIN" : "SAVEPOINT ora_block");
     try {
         BlockSteps target(*this);
         std::vector<dialect::LoopFrame> frames;
         const std::int64_t changed = dialect::runSteps(target, command.block, binds, frames);
-        pg_->run(own ? "COMMIT" : "RELEASE SAVEPOINT ora_block");
+        if (own)
+            pg_->run("COMMIT");
+        else if (!guarded)
+            pg_->defer("RELEASE SAVEPOINT ora_block");
         return changed;
     } catch (...) {
         try {
             if (own) {
                 pg_->run("ROLLBACK");
-            } else {
+            } else if (!guarded) {
                 pg_->run("ROLLBACK TO SAVEPOINT ora_block");
                 pg_->run("RELEASE SAVEPOINT ora_block");
             }
@@ -169,7 +188,7 @@ std::unique_ptr<db::Cursor> PgHostSession::run(const std::string& sql, const db:
             // The server gives up the whole transaction on a failure: a
             // statement that may fail outside the client's savepoints gets
             // one of its own, so that only its work is undone.
-            pg_->run("SAVEPOINT ora_statement");
+            pg_->defer("SAVEPOINT ora_statement");
             try {
                 cursor = runStatement(command.sql, binds, changed);
             } catch (...) {
@@ -180,7 +199,7 @@ std::unique_ptr<db::Cursor> PgHostSession::run(const std::string& sql, const db:
                 }
                 throw;
             }
-            pg_->run("RELEASE SAVEPOINT ora_statement");
+            pg_->defer("RELEASE SAVEPOINT ora_statement");
         } else {
             cursor = runStatement(command.sql, binds, changed);
         }
@@ -210,7 +229,7 @@ std::unique_ptr<db::Cursor> PgHostSession::runStatement(const dialect::Translati
 void PgHostSession::beginTransaction() {
     if (explicitTransaction_)
         throw db::DbError("ORA-01453: SET TRANSACTION must be first statement of transaction");
-    pg_->run("BEGIN");
+    pg_->defer("BEGIN");
     explicitTransaction_ = true;
 }
 
@@ -227,6 +246,9 @@ void PgHostSession::rollback() {
         return;
     explicitTransaction_ = false;
     savepoints_.clear();
+    // What waits to be sent belongs to the transaction given up; in a failed
+    // transaction it would keep the ROLLBACK from running.
+    pg_->discardDeferred();
     pg_->run("ROLLBACK");
 }
 
@@ -248,7 +270,7 @@ const std::string& checkedName(const std::string& name) {
 void PgHostSession::savepoint(const std::string& name) {
     if (!explicitTransaction_)
         throw db::DbError("Savepoint fora de uma transação");
-    pg_->run("SAVEPOINT " + checkedName(name));
+    pg_->defer("SAVEPOINT " + checkedName(name));
     savepoints_.push_back(name);
 }
 
@@ -265,7 +287,7 @@ void PgHostSession::rollbackToSavepoint(const std::string& name) {
 }
 
 void PgHostSession::releaseSavepoint(const std::string& name) {
-    pg_->run("RELEASE SAVEPOINT " + checkedName(name));
+    pg_->defer("RELEASE SAVEPOINT " + checkedName(name));
     // Releasing a savepoint releases those set after it too.
     forgetSavepointsAfter(name, true);
 }

@@ -170,73 +170,215 @@ PgSession::PgSession(const std::string& uri, const std::string& user, const std:
 
 PgSession::~PgSession() = default;
 
-PgResult PgSession::run(const std::string& sql, const std::vector<db::Value>& parameters) {
+namespace {
+
+constexpr size_t kMaxPreparedStatements = 256;
+
+// Parameters as libpq takes them: texts (null pointers for NULL) and the
+// type each is declared with, 0 leaving it to the server.
+struct EncodedParameters {
     std::vector<std::string> texts;
-    texts.reserve(parameters.size());   // never grows further: the pointers stay valid
     std::vector<const char*> pointers;
     std::vector<Oid> types;
+    std::string typeKey;   // one letter a parameter, for the prepared statements' key
+};
+
+EncodedParameters encode(const std::vector<db::Value>& parameters) {
+    EncodedParameters e;
+    e.texts.reserve(parameters.size());   // never grows further: the pointers stay valid
     for (const db::Value& p : parameters) {
-        types.push_back(p.kind() == db::ValueKind::Integer || p.kind() == db::ValueKind::Double ? kNumeric
-                        : p.kind() == db::ValueKind::DateTime                                    ? kTimestamp
-                                                                                                 : Oid{0});
+        Oid type = 0;
         if (p.isNull()) {
-            texts.emplace_back();
-            pointers.push_back(nullptr);
-            types.back() = 0;
+            e.texts.emplace_back();
+            e.pointers.push_back(nullptr);
+            e.types.push_back(type);
+            e.typeKey += 'u';
             continue;
         }
         switch (p.kind()) {
-        case db::ValueKind::Integer: texts.push_back(std::to_string(p.asInteger())); break;
-        case db::ValueKind::Double: texts.push_back(text::formatNumberInvariant(p.asDouble())); break;
+        case db::ValueKind::Integer:
+            type = kNumeric;
+            e.texts.push_back(std::to_string(p.asInteger()));
+            break;
+        case db::ValueKind::Double:
+            type = kNumeric;
+            e.texts.push_back(text::formatNumberInvariant(p.asDouble()));
+            break;
         case db::ValueKind::DateTime: {
+            type = kTimestamp;
             const text::CivilDateTime c = text::decodeDateTime(p.asDateTime());
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d%s", c.year > 0 ? c.year : 1 - c.year,
                           c.month, c.day, c.hour, c.minute, c.second, c.millisecond, c.year > 0 ? "" : " BC");
-            texts.emplace_back(buffer);
+            e.texts.emplace_back(buffer);
             break;
         }
-        default: texts.push_back(p.asText()); break;
+        default: e.texts.push_back(p.asText()); break;
         }
-        pointers.push_back(texts.back().c_str());
+        e.pointers.push_back(e.texts.back().c_str());
+        e.types.push_back(type);
+        e.typeKey += type == kNumeric ? 'n' : type == kTimestamp ? 'd' : 'u';
     }
-    Result r(PQexecParams(conn_.get(), sql.c_str(), static_cast<int>(parameters.size()), types.data(), pointers.data(),
-                          nullptr, nullptr, 0));
-    if (!r)
-        throw db::DbError(std::string("PostgreSQL: ") + PQerrorMessage(conn_.get()));
-    const ExecStatusType status = PQresultStatus(r.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
-        const char* table = PQresultErrorField(r.get(), PG_DIAG_TABLE_NAME);
-        const char* column = PQresultErrorField(r.get(), PG_DIAG_COLUMN_NAME);
-        if (state && std::string(state) == "23502" && table && column)
-            throw db::DbError("ORA-01400: cannot insert NULL into (\"" + text::upper(table) + "\".\"" +
-                              text::upper(column) + "\")");
-        if (state && std::string(state) == "42P01" && isSequenceStep(sql, PQresultErrorMessage(r.get())))
-            throw db::DbError(db::ora::kSequenceNotFound);
-        throw db::DbError(serverMessage(state ? state : "", PQresultErrorMessage(r.get())));
-    }
+    return e;
+}
+
+// The host's words for a failure of `sql`.
+std::string failureOf(const std::string& sql, const PGresult* r) {
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const char* table = PQresultErrorField(r, PG_DIAG_TABLE_NAME);
+    const char* column = PQresultErrorField(r, PG_DIAG_COLUMN_NAME);
+    if (state && std::string(state) == "23502" && table && column)
+        return "ORA-01400: cannot insert NULL into (\"" + text::upper(table) + "\".\"" + text::upper(column) + "\")";
+    if (state && std::string(state) == "42P01" && isSequenceStep(sql, PQresultErrorMessage(r)))
+        return db::ora::kSequenceNotFound;
+    return serverMessage(state ? state : "", PQresultErrorMessage(r));
+}
+
+PgResult rowsOf(PGresult* r) {
     PgResult out;
-    const int columns = PQnfields(r.get());
+    if (!r)
+        return out;
+    const int columns = PQnfields(r);
     for (int c = 0; c < columns; ++c) {
-        out.columns.emplace_back(PQfname(r.get(), c));
-        out.described.push_back(describe(r.get(), c));
+        out.columns.emplace_back(PQfname(r, c));
+        out.described.push_back(describe(r, c));
     }
-    const int rows = PQntuples(r.get());
+    const int rows = PQntuples(r);
     out.rows.reserve(rows);
     for (int row = 0; row < rows; ++row) {
         std::vector<db::Value> values;
         values.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            values.push_back(valueOf(r.get(), row, c));
+            values.push_back(valueOf(r, row, c));
         out.rows.push_back(std::move(values));
     }
-    if (const char* affected = PQcmdTuples(r.get()); affected && *affected)
+    if (const char* affected = PQcmdTuples(r); affected && *affected)
         out.rowsAffected = std::stoll(affected);
     return out;
 }
 
+}  // namespace
+
+struct PgSession::Statement {
+    const std::string& sql;
+    bool prepared;
+};
+
+PgResult PgSession::run(const std::string& sql, const std::vector<db::Value>& parameters) {
+    return exchange({sql, false}, parameters);
+}
+
+PgResult PgSession::runPrepared(const std::string& sql, const std::vector<db::Value>& parameters) {
+    return exchange({sql, true}, parameters);
+}
+
+void PgSession::defer(std::string command) { deferred_.push_back(std::move(command)); }
+
+void PgSession::flushDeferred() {
+    if (deferred_.empty())
+        return;
+    // The last deferred command goes as the statement of the exchange.
+    std::string last = std::move(deferred_.back());
+    deferred_.pop_back();
+    exchange({last, false}, {});
+}
+
+// One round trip: the deferred commands, the statement's preparation when
+// it is new, the statement, and a sync point, sent together through libpq's
+// pipeline; then their results in the same order. The first failure is the
+// exchange's; the server skips what follows it up to the sync.
+PgResult PgSession::exchange(const Statement& statement, const std::vector<db::Value>& parameters) {
+    pg_conn* conn = conn_.get();
+    const EncodedParameters p = encode(parameters);
+    const int count = static_cast<int>(parameters.size());
+    std::string key, name;
+    bool prepare = false;
+    if (statement.prepared) {
+        key = statement.sql;
+        key += '\0';
+        key += p.typeKey;
+        if (auto it = prepared_.find(key); it != prepared_.end()) {
+            name = it->second;
+        } else {
+            if (prepared_.size() >= kMaxPreparedStatements) {
+                deferred_.push_back("DEALLOCATE ALL");
+                prepared_.clear();
+            }
+            name = "prec_" + std::to_string(++preparedCount_);
+            prepare = true;
+        }
+    }
+    std::vector<std::string> commands = std::move(deferred_);
+    deferred_.clear();
+
+    // A connection the server closed (it stopped, or an administrator ended
+    // the session) is the host's lost channel, and from then on no connection.
+    if (PQstatus(conn) == CONNECTION_BAD)
+        throw db::DbError(db::ora::kNotConnected);
+    auto lost = [conn] {
+        return db::DbError(PQstatus(conn) == CONNECTION_BAD ? std::string(db::ora::kConnectionLost)
+                                                            : std::string("PostgreSQL: ") + PQerrorMessage(conn));
+    };
+    if (PQenterPipelineMode(conn) != 1)
+        throw lost();
+    bool sent = true;
+    for (const std::string& c : commands)
+        sent = sent && PQsendQueryParams(conn, c.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    if (prepare)
+        sent = sent && PQsendPrepare(conn, name.c_str(), statement.sql.c_str(), count, p.types.data()) == 1;
+    if (statement.prepared)
+        sent = sent && PQsendQueryPrepared(conn, name.c_str(), count, p.pointers.data(), nullptr, nullptr, 0) == 1;
+    else
+        sent = sent && PQsendQueryParams(conn, statement.sql.c_str(), count, p.types.data(), p.pointers.data(), nullptr,
+                                         nullptr, 0) == 1;
+    sent = sent && PQpipelineSync(conn) == 1;
+    if (!sent) {
+        const db::DbError error = lost();
+        while (Result r{PQgetResult(conn)}) {
+        }
+        PQexitPipelineMode(conn);
+        throw error;
+    }
+
+    // Results arrive command by command, each ended by a null; the sync's last.
+    const size_t prepareIndex = commands.size(), statementIndex = commands.size() + (prepare ? 1 : 0);
+    size_t index = 0;
+    bool prepared = false;
+    std::string failure;
+    Result rows;
+    while (true) {
+        Result r(PQgetResult(conn));
+        if (!r) {
+            if (PQstatus(conn) == CONNECTION_BAD || ++index > statementIndex + 1) {
+                failure = lost().what();
+                break;
+            }
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(r.get());
+        if (status == PGRES_PIPELINE_SYNC)
+            break;
+        if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR || status == PGRES_BAD_RESPONSE) {
+            if (failure.empty())
+                failure = failureOf(index < commands.size() ? commands[index] : statement.sql, r.get());
+        } else if (prepare && index == prepareIndex && status == PGRES_COMMAND_OK) {
+            prepared = true;
+        } else if (index == statementIndex && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) {
+            rows = std::move(r);
+        }
+    }
+    PQexitPipelineMode(conn);
+    if (PQstatus(conn) == CONNECTION_BAD)
+        failure = db::ora::kConnectionLost;
+    if (prepared)
+        prepared_.emplace(std::move(key), std::move(name));
+    if (!failure.empty())
+        throw db::DbError(failure);
+    return rowsOf(rows.get());
+}
+
 long long PgSession::copyIn(const std::string& sql, const std::function<bool(std::string& chunk)>& next) {
+    flushDeferred();
     pg_conn* conn = conn_.get();
     {
         Result start(PQexec(conn, sql.c_str()));

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -39,6 +40,18 @@ public:
     // server to read as the statement needs them.
     PgResult run(const std::string& sql, const std::vector<db::Value>& parameters = {});
 
+    // The same, with the statement prepared once per text and parameter types
+    // and kept for the session, so that the server parses it once and may
+    // keep its plan. For the statements a session repeats.
+    PgResult runPrepared(const std::string& sql, const std::vector<db::Value>& parameters);
+
+    // A command without parameters or rows (SAVEPOINT, RELEASE, BEGIN) sent
+    // with the next statement, in the same round trip, instead of on its own.
+    // A failure of it is the failure of that statement.
+    void defer(std::string command);
+    // Forgets the deferred commands (before a ROLLBACK, which makes them moot).
+    void discardDeferred() { deferred_.clear(); }
+
     const std::string& user() const { return user_; }
 
     // Runs a "COPY ... FROM STDIN" statement, sending the data `next` puts
@@ -52,11 +65,19 @@ public:
     std::string passwordVerifier(const std::string& role, const std::string& password);
 
 private:
+    struct Statement;
+    PgResult exchange(const Statement& statement, const std::vector<db::Value>& parameters);
+    void flushDeferred();
+
     struct Closer {
         void operator()(pg_conn* c) const;
     };
     std::unique_ptr<pg_conn, Closer> conn_;
     std::string user_;
+    std::vector<std::string> deferred_;
+    // Prepared statements by text and parameter types, named by a counter.
+    std::unordered_map<std::string, std::string> prepared_;
+    long long preparedCount_ = 0;
 };
 
 }  // namespace pgdb

@@ -2,6 +2,7 @@
 // stand-in and to a PostgreSQL server holding the same owners, give the same
 // columns, values and errors.
 #include "platform/db/DbError.h"
+#include "platform/dialect/Command.h"
 #include "platform/hostdb/Admin.h"
 #include "platform/hostdb/HostDriver.h"
 #include "platform/hostdb/Schema.h"
@@ -151,6 +152,15 @@ const Case kCases[] = {
     {"derived table", "SELECT COUNT(*) N FROM (SELECT NUMERO_TABELA FROM KALDO_VEN.TABELA_PRECO) WHERE NUMERO_TABELA > 0", {}},
     {"set operator", "SELECT NUMERO_TABELA FROM KALDO_VEN.TABELA_PRECO MINUS SELECT 10 FROM DUAL", {}},
     {"update", "UPDATE KALDO_VEN.ITEM_PRECO SET PRECO = PRECO * 2 WHERE SEQUENCIAL_TABELA_PRECO = :T", {{"T", num(2)}}},
+    {"null defaults compared",
+     "SELECT (SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO T WHERE NVL(T.SEQUENCIAL_TABELA_BASE, 1) = 1) A, "
+     "(SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO WHERE NVL(SEQUENCIAL_TABELA_BASE, 0) = 0 AND NUMERO_TABELA > 0) B, "
+     "(SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO WHERE NOT NVL(SEQUENCIAL_TABELA_BASE, 0) = 0) C, "
+     "(SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO WHERE NVL(SEQUENCIAL_TABELA_BASE, 1) = 1.0 OR NUMERO_TABELA = 99) D, "
+     "(SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO WHERE NVL(SEQUENCIAL_TABELA_BASE, 5) = 5 + 0) E, "
+     "(SELECT COUNT(*) FROM KALDO_VEN.TABELA_PRECO WHERE NVL(SEQUENCIAL_TABELA_BASE, 5) = 1) F, "
+     "(SELECT MIN(CASE WHEN NVL(SEQUENCIAL_TABELA_BASE, 0) = 0 THEN 'base' ELSE 'filha' END) "
+     "FROM KALDO_VEN.TABELA_PRECO) G FROM DUAL", {}},
     {"failing block leaves nothing",
      "BEGIN UPDATE KALDO_VEN.ITEM_PRECO SET PRECO = 0; INSERT INTO KALDO_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO) "
      "VALUES (101); END;", {}},
@@ -195,6 +205,25 @@ const Case kCases[] = {
                          "ORDER BY 1",
      {}},
 };
+
+// A column compared with the default NVL gives it reaches the server as a
+// test its statistics cover, not as a COALESCE it cannot estimate.
+TEST(PostgresTarget, NullDefaultComparedIsATestOnTheColumn) {
+    const auto translated = [](const char* sql) {
+        std::string compact;   // without blanks, which the emitter spreads freely
+        for (char c : dialect::parseCommand(sql, dialect::SqlTarget::Postgres).sql.sql)
+            if (c != ' ')
+                compact += c;
+        return compact;
+    };
+    const std::string alone = translated("SELECT 1 FROM KALDO_VEN.PRODUTO P WHERE NVL(P.PRINCIPAL, 1) = 1 AND P.X = 2");
+    EXPECT_NE(alone.find("(P.PRINCIPAL=1ORP.PRINCIPALISNULL)"), std::string::npos) << alone;
+    EXPECT_EQ(alone.find("COALESCE"), std::string::npos) << alone;
+    // Inside an arithmetic, or against another value, it stays as written.
+    for (const char* sql : {"SELECT 1 FROM DUAL WHERE NVL(X, 1) = 1 + 0", "SELECT 1 FROM DUAL WHERE NVL(X, 1) = 2",
+                            "SELECT 1 FROM DUAL WHERE 2 * NVL(X, 1) = 1"})
+        EXPECT_NE(translated(sql).find("COALESCE"), std::string::npos) << translated(sql);
+}
 
 // Inside the client's transaction a failing statement undoes only its own
 // work, on the server too (which would otherwise give up the transaction).

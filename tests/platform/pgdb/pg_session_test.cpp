@@ -124,4 +124,61 @@ TEST_F(PgSessionTest, FailuresReachTheModuleInTheServerWordsItReliesOn) {
     EXPECT_EQ(failureOf(reader, "SELECT * FROM precos"), "ORA-01031: insufficient privileges");
 }
 
+// Statements prepared once and run again: with other parameters, other
+// kinds of parameters, after the table changed under them, and after more
+// statements than the session keeps.
+TEST_F(PgSessionTest, PreparedStatementsRunAgainWhateverChangedSince) {
+    PgSession admin = adminSession();
+    admin.run("CREATE TABLE lotes (codigo integer PRIMARY KEY, quantidade numeric)");
+    admin.run("INSERT INTO lotes VALUES (1, 5), (2, NULL), (3, 7)");
+    const char* read = "SELECT count(*) FROM lotes WHERE quantidade > $1 OR $1 IS NULL";
+    const auto count = [&](const db::Value& v) { return admin.runPrepared(read, {v}).rows.at(0).at(0).asInteger(); };
+    EXPECT_EQ(count(db::Value::number(6)), 1);
+    EXPECT_EQ(count(db::Value::number(4)), 2);
+    EXPECT_EQ(count(db::Value()), 3);   // a NULL: another parameter type, another statement
+    EXPECT_EQ(count(db::Value::text("0")), 2);
+    admin.run("ALTER TABLE lotes ADD COLUMN lote text");
+    admin.run("INSERT INTO lotes VALUES (4, 9, 'L4')");
+    EXPECT_EQ(count(db::Value::number(6)), 2);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(admin.runPrepared("SELECT " + std::to_string(i) + " + $1::integer", {db::Value::integer(1)})
+                      .rows.at(0).at(0).asInteger(),
+                  i + 1);
+    EXPECT_EQ(count(db::Value::number(8)), 1);
+    EXPECT_EQ(failureOf(admin, "SELECT 1 FROM lotes WHERE"), failureOf(admin, "SELECT 1 FROM lotes WHERE"));
+    EXPECT_THROW(admin.runPrepared("SELECT 1 FROM lotes WHERE", {}), db::DbError);
+}
+
+// Deferred commands travel with the next statement, in order; one that
+// fails is that statement's failure, and a ROLLBACK after it still runs.
+TEST_F(PgSessionTest, DeferredCommandsGoWithTheNextStatement) {
+    PgSession admin = adminSession();
+    admin.run("CREATE TABLE passos (n integer PRIMARY KEY)");
+    admin.defer("BEGIN");
+    admin.defer("INSERT INTO passos VALUES (1)");
+    admin.defer("SAVEPOINT depois_do_um");
+    admin.runPrepared("INSERT INTO passos VALUES ($1)", {db::Value::integer(2)});
+    admin.run("ROLLBACK TO SAVEPOINT depois_do_um");
+    admin.run("COMMIT");
+    EXPECT_EQ(admin.run("SELECT string_agg(n::text, ',' ORDER BY n) FROM passos").rows.at(0).at(0).asText(), "1");
+
+    admin.defer("BEGIN");
+    admin.defer("INSERT INTO passos VALUES (1)");   // a duplicate
+    EXPECT_EQ(failureOf(admin, "INSERT INTO passos VALUES (3)"), "ORA-00001: unique constraint violated");
+    admin.defer("RELEASE SAVEPOINT nao_existe");
+    admin.discardDeferred();
+    admin.run("ROLLBACK");
+    EXPECT_EQ(admin.run("SELECT count(*) FROM passos").rows.at(0).at(0).asInteger(), 1);
+}
+
+// A session the server ended is the host's lost channel, then no connection.
+TEST_F(PgSessionTest, AnEndedSessionIsALostChannel) {
+    PgSession s = analyst();
+    const std::string pid = s.run("SELECT pg_backend_pid()").rows.at(0).at(0).asText();
+    PgSession admin = adminSession();
+    admin.run("SELECT pg_terminate_backend($1::integer, 10000)", {db::Value::text(pid)});   // waits until it is gone
+    EXPECT_EQ(failureOf(s, "SELECT 1"), "ORA-03113: end-of-file on communication channel");
+    EXPECT_EQ(failureOf(s, "SELECT 1"), "ORA-03114: not connected to ORACLE");
+}
+
 }  // namespace
