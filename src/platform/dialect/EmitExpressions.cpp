@@ -410,8 +410,12 @@ size_t Emitter::emitWord(size_t i) {
         tk.isWord("CURRENT_TIMESTAMP")) {
         if (pg())
             // One value for the whole statement, as on the host's server; a
-            // subquery the server runs once, not a call per row.
-            put("(SELECT kaldo_sys.sysdate())");
+            // subquery the server runs once, not a call per row. In a table
+            // function's arguments a subquery would keep the server from
+            // folding the function into the statement, and with it from
+            // estimating its rows: there the call, made once per call of
+            // the function at most.
+            put(tableFunctionArguments_ > 0 ? "kaldo_sys.sysdate()" : "(SELECT kaldo_sys.sysdate())");
         else
             putSlot({SlotKind::Sysdate, {}, {}});
         return i + 1;
@@ -530,7 +534,9 @@ size_t Emitter::emitTableFunction(size_t i) {
     if (isCall(callAt)) {
         if (match_[callAt] + 1 != close)
             raise("ORA-22905: cannot access rows from a non-nested table item");
+        ++tableFunctionArguments_;
         generic(callAt + 1, match_[callAt]);
+        --tableFunctionArguments_;
     } else if (callAt != close) {
         raise("ORA-22905: cannot access rows from a non-nested table item");
     }

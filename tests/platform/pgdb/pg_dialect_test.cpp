@@ -225,6 +225,22 @@ TEST(PostgresTarget, NullDefaultComparedIsATestOnTheColumn) {
         EXPECT_NE(translated(sql).find("COALESCE"), std::string::npos) << translated(sql);
 }
 
+// SYSDATE in a table function's arguments lets the server fold the function
+// into the statement (a subquery there would not); elsewhere it is read once.
+TEST(PostgresTarget, SysdateInATableFunctionsArgumentsIsACall) {
+    const std::string sql =
+        dialect::parseCommand("SELECT SYSDATE, S.QUANTIDADE FROM TABLE(KALDO_MAT.PKG_SALDO_ESTOQUE."
+                              "PPL_SALDO_ESTOQUE_ATUAL(1, 1, 7, TRUNC(SYSDATE))) S",
+                              dialect::SqlTarget::Postgres)
+            .sql.sql;
+    const size_t table = sql.find("ppl_saldo_estoque_atual");
+    ASSERT_NE(table, std::string::npos) << sql;
+    EXPECT_NE(sql.find("(SELECT kaldo_sys.sysdate())"), std::string::npos) << sql;
+    EXPECT_LT(sql.find("(SELECT kaldo_sys.sysdate())"), table) << sql;
+    EXPECT_EQ(sql.find("(SELECT kaldo_sys.sysdate())", table), std::string::npos) << sql;
+    EXPECT_NE(sql.find("kaldo_sys.sysdate()", table), std::string::npos) << sql;
+}
+
 // Inside the client's transaction a failing statement undoes only its own
 // work, on the server too (which would otherwise give up the transaction).
 TEST(BothBackends, AFailureInsideATransactionUndoesOnlyItsOwnWork) {
