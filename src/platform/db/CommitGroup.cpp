@@ -38,8 +38,9 @@ void CommitGroup::beginUnit() {
     session.savepoint(kUnit);
 }
 
+void CommitGroup::closeUnit() { connection_.session().releaseSavepoint(kUnit); }
+
 void CommitGroup::endUnit() {
-    connection_.session().releaseSavepoint(kUnit);
     ++units_;
     if (units_ >= policy_.maxUnits || Clock::now() - begun_ >= policy_.maxAge)
         commit();

@@ -38,6 +38,8 @@ public:
         beginUnit();
         try {
             work();
+            // A server may report the unit's failure only here.
+            closeUnit();
         } catch (...) {
             failUnit();
             throw;
@@ -54,6 +56,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void beginUnit();
+    void closeUnit();
     void endUnit();
     void failUnit();
 

@@ -71,7 +71,10 @@ public:
     // on an error) rollbackToSavepoint ends it and raises an error. After a
     // failure inside a savepoint, the client rolls back to the savepoint
     // before anything else: a server may leave the failed block's earlier
-    // work in place and refuse every other statement until then.
+    // work in place and refuse every other statement until then. Inside a
+    // savepoint, a server's driver may send a block that only writes with
+    // the next call, at the latest releaseSavepoint, which then raises the
+    // block's failure; such a block's rows affected read 0.
     virtual void savepoint(const std::string& name) = 0;
     virtual void rollbackToSavepoint(const std::string& name) = 0;
     virtual void releaseSavepoint(const std::string& name) = 0;

@@ -409,13 +409,11 @@ size_t Emitter::emitWord(size_t i) {
     if (tk.isWord("SYSDATE") || tk.isWord("CURRENT_DATE") || tk.isWord("SYSTIMESTAMP") ||
         tk.isWord("CURRENT_TIMESTAMP")) {
         if (pg())
-            // One value for the whole statement, as on the host's server; a
-            // subquery the server runs once, not a call per row. In a table
-            // function's arguments a subquery would keep the server from
-            // folding the function into the statement, and with it from
-            // estimating its rows: there the call, made once per call of
-            // the function at most.
-            put(tableFunctionArguments_ > 0 ? "kaldo_sys.sysdate()" : "(SELECT kaldo_sys.sysdate())");
+            // One value for the whole statement, as on the host's server: the
+            // server folds the function into the statement as an expression
+            // of the statement's time, and a table function whose arguments
+            // hold it into the statement too.
+            put("kaldo_sys.sysdate()");
         else
             putSlot({SlotKind::Sysdate, {}, {}});
         return i + 1;
@@ -534,9 +532,7 @@ size_t Emitter::emitTableFunction(size_t i) {
     if (isCall(callAt)) {
         if (match_[callAt] + 1 != close)
             raise("ORA-22905: cannot access rows from a non-nested table item");
-        ++tableFunctionArguments_;
         generic(callAt + 1, match_[callAt]);
-        --tableFunctionArguments_;
     } else if (callAt != close) {
         raise("ORA-22905: cannot access rows from a non-nested table item");
     }

@@ -251,7 +251,6 @@ private:
     bool pg() const { return target_ == SqlTarget::Postgres; }
     bool allowOuterMark_ = false;
     int depth_ = 0;
-    int tableFunctionArguments_ = 0;   // inside the arguments of TABLE(f(...))
     std::set<size_t> derivedStarts_;   // '(' that opens a FROM item
 };
 

@@ -79,7 +79,7 @@ void PgAdmin::permitCompany(const std::string& user, double company) {
 }
 
 void PgAdmin::setClockOffsetDays(double offsetDays) {
-    admin_.run("UPDATE kaldo_sys.server_clock SET offset_days = $1", {db::Value::number(offsetDays)});
+    admin_.run("SELECT kaldo_sys.set_clock_offset($1::double precision)", {db::Value::number(offsetDays)});
 }
 
 double PgAdmin::clockOffsetDays() const {

@@ -156,6 +156,25 @@ std::int64_t PgHostSession::runBlock(const dialect::Command& command, const db::
     }
 }
 
+bool PgHostSession::deferWrites(const std::vector<dialect::BlockStep>& steps, const db::BindList& binds) {
+    if (!explicitTransaction_ || savepoints_.empty())
+        return false;
+    for (const dialect::BlockStep& step : steps) {
+        const bool write = step.kind == dialect::BlockStep::Kind::Statement && step.sql.kind != dialect::StatementKind::Query;
+        if (!write && step.kind != dialect::BlockStep::Kind::Commit)   // COMMIT waits for commit() here
+            return false;
+    }
+    std::vector<std::vector<db::Value>> values;
+    for (const dialect::BlockStep& step : steps)
+        if (step.kind == dialect::BlockStep::Kind::Statement)
+            values.push_back(parameters(step.sql, binds, {}));
+    size_t next = 0;
+    for (const dialect::BlockStep& step : steps)
+        if (step.kind == dialect::BlockStep::Kind::Statement)
+            pg_->deferPrepared(step.sql.sql, std::move(values[next++]));
+    return true;
+}
+
 void PgHostSession::setRole(const dialect::SetRoleRequest& request) {
     if (request.none) {
         pg_->run("RESET ROLE");
@@ -205,7 +224,8 @@ std::unique_ptr<db::Cursor> PgHostSession::run(const std::string& sql, const db:
         }
         break;
     case dialect::CommandKind::Block:
-        changed = runBlock(command, binds);
+        if (!deferWrites(command.block, binds))
+            changed = runBlock(command, binds);
         break;
     default:
         // COMMIT and ROLLBACK: outside an explicit transaction every
@@ -238,7 +258,19 @@ void PgHostSession::commit() {
         return;
     explicitTransaction_ = false;
     savepoints_.clear();
-    pg_->run("COMMIT");
+    try {
+        pg_->run("COMMIT");
+    } catch (const db::DbError&) {
+        // A deferred write failed and the server skipped the COMMIT: the
+        // transaction is given up, as a failed commit gives it up.
+        pg_->discardDeferred();
+        try {
+            pg_->run("ROLLBACK");
+        } catch (const db::DbError&) {
+            // The commit's error is the one to report.
+        }
+        throw;
+    }
 }
 
 void PgHostSession::rollback() {
@@ -275,6 +307,8 @@ void PgHostSession::savepoint(const std::string& name) {
 }
 
 void PgHostSession::rollbackToSavepoint(const std::string& name) {
+    // What waits to be sent since the savepoint is undone by going back to it.
+    pg_->discardDeferredAfter("SAVEPOINT " + checkedName(name));
     try {
         pg_->run("ROLLBACK TO SAVEPOINT " + checkedName(name));
     } catch (const db::DbError&) {
@@ -287,7 +321,12 @@ void PgHostSession::rollbackToSavepoint(const std::string& name) {
 }
 
 void PgHostSession::releaseSavepoint(const std::string& name) {
-    pg_->defer("RELEASE SAVEPOINT " + checkedName(name));
+    // Deferred writes are confirmed here at the latest: their failure is
+    // this call's, while the savepoint is still there to go back to.
+    if (pg_->holdsDeferredStatements())
+        pg_->run("RELEASE SAVEPOINT " + checkedName(name));
+    else
+        pg_->defer("RELEASE SAVEPOINT " + checkedName(name));
     // Releasing a savepoint releases those set after it too.
     forgetSavepointsAfter(name, true);
 }

@@ -48,6 +48,10 @@ private:
     std::unique_ptr<db::Cursor> runStatement(const dialect::Translation& sql, const db::BindList& binds,
                                              std::int64_t& changed);
     std::int64_t runBlock(const dialect::Command& command, const db::BindList& binds);
+    // Inside a savepoint of the client, a block that only writes is sent with
+    // the next call, at the latest the savepoint's release, which reports its
+    // failure; its count is not read (0). False when the block must run now.
+    bool deferWrites(const std::vector<dialect::BlockStep>& steps, const db::BindList& binds);
     void forgetSavepointsAfter(const std::string& name, bool andItself);
     void setRole(const dialect::SetRoleRequest& request);
     // The statement's command, parsed once and kept; nullptr for SET ROLE,

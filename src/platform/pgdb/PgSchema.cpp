@@ -94,9 +94,22 @@ void createSystemSchema(PgSession& admin) {
               "only_row boolean PRIMARY KEY DEFAULT true CHECK (only_row), "
               "offset_days double precision NOT NULL DEFAULT 0)");
     admin.run("INSERT INTO kaldo_sys.server_clock DEFAULT VALUES");
+    // The offset is also the body of clock_offset_days(), which
+    // set_clock_offset rewrites: SYSDATE is then an expression without a
+    // table, which the server folds into every statement (one value a
+    // statement, nothing read per row) and whose plans it makes again when
+    // the offset changes.
+    admin.run("CREATE FUNCTION kaldo_sys.clock_offset_days() RETURNS double precision LANGUAGE sql STABLE AS $$ "
+              "SELECT 0::double precision $$");
+    admin.run("CREATE FUNCTION kaldo_sys.set_clock_offset(p_days double precision) RETURNS void LANGUAGE plpgsql "
+              "VOLATILE SET search_path = pg_catalog, pg_temp AS $$ BEGIN "
+              "UPDATE kaldo_sys.server_clock SET offset_days = p_days; "
+              "EXECUTE format('CREATE OR REPLACE FUNCTION kaldo_sys.clock_offset_days() RETURNS double precision "
+              "LANGUAGE sql STABLE AS %L', format('SELECT %L::double precision', p_days)); END $$");
+    admin.run("REVOKE ALL ON FUNCTION kaldo_sys.set_clock_offset(double precision) FROM PUBLIC");
     admin.run("CREATE FUNCTION kaldo_sys.sysdate() RETURNS timestamp(0) LANGUAGE sql STABLE AS $$ "
               "SELECT date_trunc('second', (statement_timestamp() AT TIME ZONE 'UTC') "
-              "+ make_interval(secs => c.offset_days * 86400))::timestamp(0) FROM kaldo_sys.server_clock c $$");
+              "+ make_interval(secs => kaldo_sys.clock_offset_days() * 86400))::timestamp(0) $$");
 
     // The role's password goes into SET ROLE unquoted, where the server reads
     // it in upper case: it is hashed and checked that way.

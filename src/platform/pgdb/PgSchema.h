@@ -6,6 +6,8 @@
 // kaldo_sys, the administrator's own, holds what the stand-in keeps in its
 // server file:
 //   server_clock(only_row, offset_days)    the clock's offset in days (one row),
+//                                          set with kaldo_sys.set_clock_offset(days),
+//                                          which writes it into clock_offset_days(),
 //                                          read by kaldo_sys.sysdate()
 //   role_password(role_name, password_hash) the role's password, bcrypt-hashed
 //                                          (pgcrypto), checked by

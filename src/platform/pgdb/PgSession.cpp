@@ -14,6 +14,7 @@
 
 namespace pgdb {
 
+
 namespace {
 
 // Type OIDs of PostgreSQL's built-in types (pg_type.dat).
@@ -168,8 +169,6 @@ PgSession::PgSession(const std::string& uri, const std::string& user, const std:
     PQsetNoticeProcessor(conn_.get(), [](void*, const char*) {}, nullptr);
 }
 
-PgSession::~PgSession() = default;
-
 namespace {
 
 constexpr size_t kMaxPreparedStatements = 256;
@@ -259,57 +258,50 @@ PgResult rowsOf(PGresult* r) {
 
 }  // namespace
 
-struct PgSession::Statement {
-    const std::string& sql;
-    bool prepared;
-};
-
 PgResult PgSession::run(const std::string& sql, const std::vector<db::Value>& parameters) {
-    return exchange({sql, false}, parameters);
+    return exchange({sql, parameters, false});
 }
 
 PgResult PgSession::runPrepared(const std::string& sql, const std::vector<db::Value>& parameters) {
-    return exchange({sql, true}, parameters);
+    return exchange({sql, parameters, true});
 }
 
-void PgSession::defer(std::string command) { deferred_.push_back(std::move(command)); }
+void PgSession::defer(std::string command) { deferred_.push_back({std::move(command), {}, false}); }
+
+void PgSession::deferPrepared(std::string sql, std::vector<db::Value> parameters) {
+    deferred_.push_back({std::move(sql), std::move(parameters), true});
+}
+
+void PgSession::discardDeferredAfter(const std::string& command) {
+    for (auto it = deferred_.rbegin(); it != deferred_.rend(); ++it)
+        if (it->sql == command) {
+            deferred_.erase(it.base(), deferred_.end());
+            return;
+        }
+    deferred_.clear();
+}
 
 void PgSession::flushDeferred() {
     if (deferred_.empty())
         return;
     // The last deferred command goes as the statement of the exchange.
-    std::string last = std::move(deferred_.back());
+    Deferred last = std::move(deferred_.back());
     deferred_.pop_back();
-    exchange({last, false}, {});
+    exchange(std::move(last));
 }
 
-// One round trip: the deferred commands, the statement's preparation when
-// it is new, the statement, and a sync point, sent together through libpq's
-// pipeline; then their results in the same order. The first failure is the
-// exchange's; the server skips what follows it up to the sync.
-PgResult PgSession::exchange(const Statement& statement, const std::vector<db::Value>& parameters) {
+PgSession::~PgSession() = default;
+
+// One round trip: the deferred commands and statements, then `statement`,
+// each prepared first when it is new and to be kept, and a sync point, sent
+// together through libpq's pipeline; then their results in the same order.
+// The first failure is the exchange's; the server skips what follows it up
+// to the sync.
+PgResult PgSession::exchange(Deferred statement) {
     pg_conn* conn = conn_.get();
-    const EncodedParameters p = encode(parameters);
-    const int count = static_cast<int>(parameters.size());
-    std::string key, name;
-    bool prepare = false;
-    if (statement.prepared) {
-        key = statement.sql;
-        key += '\0';
-        key += p.typeKey;
-        if (auto it = prepared_.find(key); it != prepared_.end()) {
-            name = it->second;
-        } else {
-            if (prepared_.size() >= kMaxPreparedStatements) {
-                deferred_.push_back("DEALLOCATE ALL");
-                prepared_.clear();
-            }
-            name = "prec_" + std::to_string(++preparedCount_);
-            prepare = true;
-        }
-    }
-    std::vector<std::string> commands = std::move(deferred_);
+    std::vector<Deferred> items = std::move(deferred_);
     deferred_.clear();
+    items.push_back(std::move(statement));
 
     // A connection the server closed (it stopped, or an administrator ended
     // the session) is the host's lost channel, and from then on no connection.
@@ -319,18 +311,50 @@ PgResult PgSession::exchange(const Statement& statement, const std::vector<db::V
         return db::DbError(PQstatus(conn) == CONNECTION_BAD ? std::string(db::ora::kConnectionLost)
                                                             : std::string("PostgreSQL: ") + PQerrorMessage(conn));
     };
+
+    // What the server answers, command by command: the item it belongs to,
+    // and for a preparation the key it is kept under.
+    struct Sent {
+        size_t item;
+        std::string preparedKey;   // a preparation's; empty for an execution
+        std::string name;
+    };
+    std::vector<Sent> commands;
+    std::unordered_map<std::string, std::string> preparing;   // in this exchange
     if (PQenterPipelineMode(conn) != 1)
         throw lost();
     bool sent = true;
-    for (const std::string& c : commands)
-        sent = sent && PQsendQueryParams(conn, c.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    if (prepare)
-        sent = sent && PQsendPrepare(conn, name.c_str(), statement.sql.c_str(), count, p.types.data()) == 1;
-    if (statement.prepared)
+    for (size_t i = 0; i < items.size() && sent; ++i) {
+        const Deferred& item = items[i];
+        const EncodedParameters p = encode(item.parameters);
+        const int count = static_cast<int>(item.parameters.size());
+        if (!item.prepared) {
+            sent = PQsendQueryParams(conn, item.sql.c_str(), count, p.types.data(), p.pointers.data(), nullptr,
+                                     nullptr, 0) == 1;
+            commands.push_back({i, {}, {}});
+            continue;
+        }
+        std::string key = item.sql + '\0' + p.typeKey;
+        std::string name;
+        if (auto known = prepared_.find(key); known != prepared_.end()) {
+            name = known->second;
+        } else if (auto pending = preparing.find(key); pending != preparing.end()) {
+            name = pending->second;
+        } else {
+            if (prepared_.size() + preparing.size() >= kMaxPreparedStatements) {
+                sent = PQsendQueryParams(conn, "DEALLOCATE ALL", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+                commands.push_back({i, {}, {}});
+                prepared_.clear();
+                preparing.clear();
+            }
+            name = "prec_" + std::to_string(++preparedCount_);
+            sent = sent && PQsendPrepare(conn, name.c_str(), item.sql.c_str(), count, p.types.data()) == 1;
+            commands.push_back({i, key, name});
+            preparing.emplace(std::move(key), name);
+        }
         sent = sent && PQsendQueryPrepared(conn, name.c_str(), count, p.pointers.data(), nullptr, nullptr, 0) == 1;
-    else
-        sent = sent && PQsendQueryParams(conn, statement.sql.c_str(), count, p.types.data(), p.pointers.data(), nullptr,
-                                         nullptr, 0) == 1;
+        commands.push_back({i, {}, {}});
+    }
     sent = sent && PQpipelineSync(conn) == 1;
     if (!sent) {
         const db::DbError error = lost();
@@ -341,15 +365,13 @@ PgResult PgSession::exchange(const Statement& statement, const std::vector<db::V
     }
 
     // Results arrive command by command, each ended by a null; the sync's last.
-    const size_t prepareIndex = commands.size(), statementIndex = commands.size() + (prepare ? 1 : 0);
     size_t index = 0;
-    bool prepared = false;
     std::string failure;
     Result rows;
     while (true) {
         Result r(PQgetResult(conn));
         if (!r) {
-            if (PQstatus(conn) == CONNECTION_BAD || ++index > statementIndex + 1) {
+            if (PQstatus(conn) == CONNECTION_BAD || ++index > commands.size()) {
                 failure = lost().what();
                 break;
             }
@@ -358,20 +380,21 @@ PgResult PgSession::exchange(const Statement& statement, const std::vector<db::V
         const ExecStatusType status = PQresultStatus(r.get());
         if (status == PGRES_PIPELINE_SYNC)
             break;
+        if (index >= commands.size())
+            continue;
+        const Sent& command = commands[index];
         if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR || status == PGRES_BAD_RESPONSE) {
             if (failure.empty())
-                failure = failureOf(index < commands.size() ? commands[index] : statement.sql, r.get());
-        } else if (prepare && index == prepareIndex && status == PGRES_COMMAND_OK) {
-            prepared = true;
-        } else if (index == statementIndex && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) {
+                failure = failureOf(items[command.item].sql, r.get());
+        } else if (!command.preparedKey.empty() && status == PGRES_COMMAND_OK) {
+            prepared_.emplace(command.preparedKey, command.name);
+        } else if (index + 1 == commands.size() && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) {
             rows = std::move(r);
         }
     }
     PQexitPipelineMode(conn);
     if (PQstatus(conn) == CONNECTION_BAD)
         failure = db::ora::kConnectionLost;
-    if (prepared)
-        prepared_.emplace(std::move(key), std::move(name));
     if (!failure.empty())
         throw db::DbError(failure);
     return rowsOf(rows.get());

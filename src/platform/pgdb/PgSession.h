@@ -7,6 +7,7 @@
 #include "platform/db/Driver.h"
 #include "platform/db/Value.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,8 +50,17 @@ public:
     // with the next statement, in the same round trip, instead of on its own.
     // A failure of it is the failure of that statement.
     void defer(std::string command);
+    // A statement, prepared and kept as runPrepared does, sent likewise with
+    // the next statement; its rows and count are not read.
+    void deferPrepared(std::string sql, std::vector<db::Value> parameters);
     // Forgets the deferred commands (before a ROLLBACK, which makes them moot).
     void discardDeferred() { deferred_.clear(); }
+    // Forgets what was deferred after the last deferred `command`, or all when
+    // none is waiting (before a ROLLBACK TO SAVEPOINT, which undoes it).
+    void discardDeferredAfter(const std::string& command);
+    bool holdsDeferredStatements() const {
+        return std::any_of(deferred_.begin(), deferred_.end(), [](const Deferred& d) { return d.prepared; });
+    }
 
     const std::string& user() const { return user_; }
 
@@ -65,8 +75,12 @@ public:
     std::string passwordVerifier(const std::string& role, const std::string& password);
 
 private:
-    struct Statement;
-    PgResult exchange(const Statement& statement, const std::vector<db::Value>& parameters);
+    struct Deferred {
+        std::string sql;
+        std::vector<db::Value> parameters;
+        bool prepared = false;
+    };
+    PgResult exchange(Deferred statement);
     void flushDeferred();
 
     struct Closer {
@@ -74,7 +88,7 @@ private:
     };
     std::unique_ptr<pg_conn, Closer> conn_;
     std::string user_;
-    std::vector<std::string> deferred_;
+    std::vector<Deferred> deferred_;
     // Prepared statements by text and parameter types, named by a counter.
     std::unordered_map<std::string, std::string> prepared_;
     long long preparedCount_ = 0;

@@ -160,6 +160,15 @@ TEST_F(PgAdminTest, TheClockOffsetMovesSysdate) {
     pgdb::PgSession user(uri(), "relogio", "pw");
     user.run("SET ROLE kaldo_user");
     EXPECT_LT(std::fabs(user.run("SELECT kaldo_sys.sysdate()").rows.at(0).at(0).asDateTime() - sysdate()), 60.0 / 86400);
+    // A statement the session keeps prepared, planned once for all, reads
+    // the offset set after it was planned.
+    const char* kept = "SELECT kaldo_sys.sysdate() + make_interval(days => $1::integer)";
+    for (int i = 0; i < 8; ++i)
+        user.runPrepared(kept, {db::Value::integer(0)});
+    users.setClockOffsetDays(2);
+    EXPECT_LT(std::fabs(user.runPrepared(kept, {db::Value::integer(0)}).rows.at(0).at(0).asDateTime() -
+                        (text::nowUtc() + 2)),
+              60.0 / 86400);
     users.setClockOffsetDays(0);
 }
 

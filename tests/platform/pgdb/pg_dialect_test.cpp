@@ -225,20 +225,22 @@ TEST(PostgresTarget, NullDefaultComparedIsATestOnTheColumn) {
         EXPECT_NE(translated(sql).find("COALESCE"), std::string::npos) << translated(sql);
 }
 
-// SYSDATE in a table function's arguments lets the server fold the function
-// into the statement (a subquery there would not); elsewhere it is read once.
-TEST(PostgresTarget, SysdateInATableFunctionsArgumentsIsACall) {
+// SYSDATE is an expression the server folds into the statement, and a table
+// function given it, too: the plan reads the balance table itself, where a
+// function scan would hide the rows from the planner's estimate.
+TEST(PostgresTarget, SysdateLetsTheServerFoldATableFunctionIn) {
     const std::string sql =
-        dialect::parseCommand("SELECT SYSDATE, S.QUANTIDADE FROM TABLE(KALDO_MAT.PKG_SALDO_ESTOQUE."
-                              "PPL_SALDO_ESTOQUE_ATUAL(1, 1, 7, TRUNC(SYSDATE))) S",
+        dialect::parseCommand("SELECT S.QUANTIDADE FROM TABLE(KALDO_MAT.PKG_SALDO_ESTOQUE."
+                              "PPL_SALDO_ESTOQUE_ATUAL(1, 1, 7, TRUNC(SYSDATE))) S WHERE S.DATA_SALDO <= SYSDATE",
                               dialect::SqlTarget::Postgres)
             .sql.sql;
-    const size_t table = sql.find("ppl_saldo_estoque_atual");
-    ASSERT_NE(table, std::string::npos) << sql;
-    EXPECT_NE(sql.find("(SELECT kaldo_sys.sysdate())"), std::string::npos) << sql;
-    EXPECT_LT(sql.find("(SELECT kaldo_sys.sysdate())"), table) << sql;
-    EXPECT_EQ(sql.find("(SELECT kaldo_sys.sysdate())", table), std::string::npos) << sql;
-    EXPECT_NE(sql.find("kaldo_sys.sysdate()", table), std::string::npos) << sql;
+    pgdb::PgSession admin(both().cluster.uri(), testsupport::PgCluster::kAdmin, both().cluster.adminPassword());
+    admin.run("SET search_path = kaldo_sys, pg_catalog");
+    std::string plan;
+    for (const auto& row : admin.run("EXPLAIN " + sql).rows)
+        plan += row.at(0).asText() + "\n";
+    EXPECT_EQ(plan.find("Function Scan"), std::string::npos) << sql << "\n" << plan;
+    EXPECT_NE(plan.find("saldo_estoque"), std::string::npos) << plan;
 }
 
 // Inside the client's transaction a failing statement undoes only its own
@@ -272,6 +274,42 @@ TEST(Server, ADateComparedAsATextTakesTheDateFormat) {
                       "AND TO_DATE('05/01/2024', 'DD/MM/YYYY') NOT LIKE '%/2023'",
                       {{"P", txt("05/01/%")}}),
               "A B | '05/01/2024' '05/01/2024' ; changed 0");
+}
+
+// Inside a savepoint, a block's failure reaches the client before the
+// savepoint is gone (a server may send the block's writes with the release),
+// and a later unit reads what an earlier one wrote.
+TEST(BothBackends, AFailedWriteInsideASavepointIsReportedWithinIt) {
+    for (db::Session* s : {both().standIn.get(), both().server.get()}) {
+        s->beginTransaction();
+        s->run("INSERT INTO KALDO_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (910, 'C', 'antes')", {});
+        s->savepoint("unidade");
+        std::string failure;
+        try {
+            s->run("BEGIN INSERT INTO KALDO_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (911, 'D', 'x'); "
+                   "INSERT INTO KALDO_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (910, 'E', 'dup'); "
+                   "COMMIT; END;",
+                   {});
+            s->releaseSavepoint("unidade");
+        } catch (const db::DbError& e) {
+            failure = e.what();
+            s->rollbackToSavepoint("unidade");
+            s->releaseSavepoint("unidade");
+        }
+        EXPECT_EQ(failure.rfind("ORA-00001", 0), 0u) << failure;
+        s->savepoint("unidade");
+        s->run("BEGIN UPDATE KALDO_VEN.LINHA SET DESCRICAO = :D WHERE SEQUENCIAL_LINHA = 910; COMMIT; END;",
+               {{"D", db::Value::text("lida")}});
+        EXPECT_NE(outcome(*s, "SELECT DESCRICAO FROM KALDO_VEN.LINHA WHERE SEQUENCIAL_LINHA = 910", {}).find("'lida'"),
+                  std::string::npos);
+        s->releaseSavepoint("unidade");
+        s->commit();
+    }
+    const char* read = "SELECT SEQUENCIAL_LINHA, DESCRICAO FROM KALDO_VEN.LINHA WHERE SEQUENCIAL_LINHA >= 910 ORDER BY 1";
+    const std::string standIn = outcome(*both().standIn, read, {});
+    EXPECT_EQ(outcome(*both().server, read, {}), standIn);
+    EXPECT_NE(standIn.find("910.0000 'lida'"), std::string::npos) << standIn;
+    EXPECT_EQ(standIn.find("911"), std::string::npos) << standIn;
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, SameOnBoth, ::testing::ValuesIn(kCases),
