@@ -343,6 +343,9 @@ PgResult PgSession::exchange(Deferred statement) {
         } else {
             if (prepared_.size() + preparing.size() >= kMaxPreparedStatements) {
                 sent = PQsendQueryParams(conn, "DEALLOCATE ALL", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+                // Statements prepared earlier in this exchange are gone too.
+                for (Sent& earlier : commands)
+                    earlier.preparedKey.clear();
                 commands.push_back({i, {}, {}});
                 prepared_.clear();
                 preparing.clear();

@@ -145,6 +145,12 @@ TEST_F(PgSessionTest, PreparedStatementsRunAgainWhateverChangedSince) {
                       .rows.at(0).at(0).asInteger(),
                   i + 1);
     EXPECT_EQ(count(db::Value::number(8)), 1);
+    // More new statements in one round trip than the session keeps: those
+    // prepared before the session let them all go are not kept as known.
+    for (int i = 0; i < 300; ++i)
+        admin.deferPrepared("SELECT " + std::to_string(i) + " - $1::integer", {db::Value::integer(1)});
+    EXPECT_EQ(admin.runPrepared("SELECT 0 - $1::integer", {db::Value::integer(1)}).rows.at(0).at(0).asInteger(), -1);
+    EXPECT_EQ(admin.runPrepared("SELECT 1 - $1::integer", {db::Value::integer(1)}).rows.at(0).at(0).asInteger(), 0);
     EXPECT_EQ(failureOf(admin, "SELECT 1 FROM lotes WHERE"), failureOf(admin, "SELECT 1 FROM lotes WHERE"));
     EXPECT_THROW(admin.runPrepared("SELECT 1 FROM lotes WHERE", {}), db::DbError);
 }
