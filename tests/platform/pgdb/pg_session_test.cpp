@@ -151,8 +151,19 @@ TEST_F(PgSessionTest, PreparedStatementsRunAgainWhateverChangedSince) {
         admin.deferPrepared("SELECT " + std::to_string(i) + " - $1::integer", {db::Value::integer(1)});
     EXPECT_EQ(admin.runPrepared("SELECT 0 - $1::integer", {db::Value::integer(1)}).rows.at(0).at(0).asInteger(), -1);
     EXPECT_EQ(admin.runPrepared("SELECT 1 - $1::integer", {db::Value::integer(1)}).rows.at(0).at(0).asInteger(), 0);
-    EXPECT_EQ(failureOf(admin, "SELECT 1 FROM lotes WHERE"), failureOf(admin, "SELECT 1 FROM lotes WHERE"));
-    EXPECT_THROW(admin.runPrepared("SELECT 1 FROM lotes WHERE", {}), db::DbError);
+    // A statement the server refused to prepare is not kept as prepared:
+    // the second try is refused for the same reason, not for a missing name.
+    const auto preparedFailure = [&] {
+        try {
+            admin.runPrepared("SELECT 1 FROM lotes WHERE", {});
+        } catch (const db::DbError& e) {
+            return std::string(e.what());
+        }
+        return std::string("(no failure)");
+    };
+    const std::string refused = preparedFailure();
+    EXPECT_NE(refused, "(no failure)");
+    EXPECT_EQ(preparedFailure(), refused);
 }
 
 // Deferred commands travel with the next statement, in order; one that
