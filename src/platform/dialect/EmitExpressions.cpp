@@ -298,6 +298,16 @@ size_t Emitter::emitNullDefaultTest(size_t b, size_t i, size_t e) {
 
 // Emits the construct at i; returns the index after it.
 size_t Emitter::emitAt(size_t i) {
+    if (const auto value = statementValues_.find(i);
+        value != statementValues_.end() && emittingStatementValue_ != i) {
+        const size_t outer = emittingStatementValue_;
+        emittingStatementValue_ = i;
+        put("(SELECT");
+        generic(i, value->second);
+        put(")");
+        emittingStatementValue_ = outer;
+        return value->second;
+    }
     const Token& tk = t_[i];
     switch (tk.kind) {
     case TokenKind::Operator:
@@ -495,14 +505,15 @@ size_t Emitter::emitName(size_t i) {
     if (isCall(end)) {
         if (!object || object->kind != ServerObjectKind::ScalarFunction)
             raise(invalidIdentifier(dotted));
-        put(objectName(*object));
-        put("(");
+        // On PostgreSQL a scalar server function returns one row: the server
+        // folds a row's subquery into the statement.
+        put(pg() ? "(SELECT * FROM " + objectName(*object) + "(" : objectName(*object) + "(");
         generic(end + 1, match_[end]);
-        put(")");
+        put(pg() ? "))" : ")");
         return match_[end] + 1;
     }
     if (object && object->kind == ServerObjectKind::ScalarFunction) {
-        put(objectName(*object) + "()");
+        put(pg() ? "(SELECT * FROM " + objectName(*object) + "())" : objectName(*object) + "()");
         return end;
     }
     std::string text;

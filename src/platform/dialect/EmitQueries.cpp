@@ -269,12 +269,16 @@ void Emitter::selectBlock(size_t b, size_t e, bool inCompound) {
 
     put("SELECT");
     size_t i = b + 1;
-    if (word(i, "DISTINCT") || word(i, "UNIQUE")) {
+    const bool distinct = word(i, "DISTINCT") || word(i, "UNIQUE");
+    if (distinct) {
         put("DISTINCT");
         ++i;
     } else if (word(i, "ALL")) {
         ++i;
     }
+    // With DISTINCT, ORDER BY repeats select-list expressions as written.
+    if (pg() && !distinct)
+        markStatementValues(i, listEnd, groupsByColumnsOnly(groupAt, std::min({orderAt, forAt, e})));
     selectList(i, listEnd, inCompound);
 
     if (fromAt < e) {

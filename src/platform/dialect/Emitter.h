@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -181,6 +182,26 @@ private:
     // plain number: SYSDATE, DATE '...', TRUNC(SYSDATE), SYSDATE - 1, TO_DATE(...).
     bool isDateExpression(size_t b, size_t e) const;
 
+    // ---- values of the whole statement (PostgreSQL) ---------------------------
+
+    // PostgreSQL computes an expression of SYSDATE again for every row it
+    // stands in, which for a select list over many rows costs more than the
+    // rows themselves. The parts of the select list in [b, e) that hold
+    // SYSDATE and nothing of the row (literals, binds, TRUNC and the like,
+    // arithmetic) are marked, and written as a subquery the server computes
+    // once. `anywhere` false marks only those inside aggregates' arguments:
+    // where GROUP BY has expressions, a select-list expression must repeat
+    // one of them as written.
+    void markStatementValues(size_t b, size_t e, bool anywhere);
+    void markStatementValuesInRun(size_t b, size_t e, bool anywhere);
+    bool isStatementValue(size_t b, size_t e) const;
+    bool isStatementValuePrimary(size_t i, size_t end) const;
+    bool holdsSysdate(size_t b, size_t e) const;
+
+    // Whether the select block's GROUP BY in [groupAt, e) groups by columns
+    // only (or is absent).
+    bool groupsByColumnsOnly(size_t groupAt, size_t e) const;
+
     // ---- queries --------------------------------------------------------------
 
     void query(size_t b, size_t e);
@@ -252,6 +273,8 @@ private:
     bool allowOuterMark_ = false;
     int depth_ = 0;
     std::set<size_t> derivedStarts_;   // '(' that opens a FROM item
+    std::map<size_t, size_t> statementValues_;   // marked parts: first token -> end
+    size_t emittingStatementValue_ = npos;
 };
 
 }  // namespace dialect::detail

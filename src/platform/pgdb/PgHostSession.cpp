@@ -67,6 +67,9 @@ PgHostSession::PgHostSession(const db::ParamList& params)
                                       param(params, "Password"))) {
     // The dialect's helpers and date operators come before the server's own.
     pg_->run("SET search_path = kaldo_sys, pg_catalog");
+    // Compiling the worksheet's statement to machine code costs a tenth of
+    // a second or more at every run, more than the compiled code saves.
+    pg_->run("SET jit = off");
 }
 
 const dialect::Command* PgHostSession::parsed(const std::string& sql) {

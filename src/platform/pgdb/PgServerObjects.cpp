@@ -31,6 +31,12 @@ struct FunctionDef {
     const char* body;
 };
 
+// A scalar server function returns its value as one row of one column, and
+// the dialect calls it as a subquery, (SELECT * FROM f(...)): the planner
+// then folds the body into the calling statement, where a function that
+// returns a value would start an executor of its own at every call.
+constexpr const char* kScalarRow = "TABLE(valor numeric)";
+
 // The movements of the ledger's warehouse, period and companies (after a
 // first condition on the grouping).
 #define PG_LEDGER_WHERE                                                                                \
@@ -57,7 +63,7 @@ constexpr FunctionDef kFunctions[] = {
      " ELSE kaldo_sys.ora_raise('ORA-01426: numeric overflow', p_value) END"},
 
     // KALDO.PKG_KALDO.GET_EMPRESA: the session's current company, a whole number.
-    {"KALDO.PKG_KALDO.GET_EMPRESA", nullptr, "", "numeric", "LANGUAGE sql STABLE PARALLEL SAFE",
+    {"KALDO.PKG_KALDO.GET_EMPRESA", nullptr, "", kScalarRow, "LANGUAGE sql STABLE PARALLEL SAFE ROWS 1",
      "SELECT round(coalesce(nullif(current_setting('kaldo.empresa', true), ''), '0')::numeric)"},
     // KALDO.PKG_KALDO.SET_EMPRESA(empresa): sets it for the rest of the
     // session (NULL sets 0).
@@ -70,8 +76,8 @@ constexpr FunctionDef kFunctions[] = {
 
     // KALDO_MAT.CUSTO_MEDIO(material, data, empresa): the weighted average
     // cost of the latest date up to that day; NULL without one.
-    {"KALDO_MAT.CUSTO_MEDIO", nullptr, "p_material numeric, p_data timestamp, p_empresa numeric", "numeric",
-     "LANGUAGE sql STABLE PARALLEL SAFE",
+    {"KALDO_MAT.CUSTO_MEDIO", nullptr, "p_material numeric, p_data timestamp, p_empresa numeric", kScalarRow,
+     "LANGUAGE sql STABLE PARALLEL SAFE ROWS 1",
      "SELECT (SELECT c.custo_medio FROM kaldo_mat.custo_material c"
      " WHERE c.codigo_material = kaldo_sys.ora_number(p_material)"
      " AND c.codigo_empresa = kaldo_sys.ora_number(p_empresa)"
@@ -79,8 +85,8 @@ constexpr FunctionDef kFunctions[] = {
      " ORDER BY c.data_custo DESC LIMIT 1)"},
     // KALDO_MAT.VALOR_ULTIMA_COMPRA(material, data_hora): the unit value of the
     // latest entry up to that moment, in any company; 0 without one.
-    {"KALDO_MAT.VALOR_ULTIMA_COMPRA", nullptr, "p_material numeric, p_momento timestamp", "numeric",
-     "LANGUAGE sql STABLE PARALLEL SAFE",
+    {"KALDO_MAT.VALOR_ULTIMA_COMPRA", nullptr, "p_material numeric, p_momento timestamp", kScalarRow,
+     "LANGUAGE sql STABLE PARALLEL SAFE ROWS 1",
      "SELECT CASE WHEN kaldo_sys.ora_number(p_material) IS NULL OR p_momento IS NULL THEN NULL"
      " ELSE coalesce((SELECT e.valor_unitario FROM kaldo_mat.entrada_material e"
      " WHERE e.codigo_material = p_material AND e.data_entrada <= p_momento"
@@ -93,7 +99,7 @@ constexpr FunctionDef kFunctions[] = {
     {"KALDO_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO", nullptr,
      "p_material numeric, p_almoxarifado numeric, p_empresa numeric, p_data timestamp,"
      " p_somente_aprovadas numeric, p_numero_excluido numeric",
-     "numeric", "LANGUAGE sql STABLE PARALLEL SAFE",
+     kScalarRow, "LANGUAGE sql STABLE PARALLEL SAFE ROWS 1",
      "SELECT CASE WHEN kaldo_sys.ora_number(p_material) IS NULL OR kaldo_sys.ora_number(p_almoxarifado) IS NULL"
      " OR kaldo_sys.ora_number(p_empresa) IS NULL OR p_data IS NULL THEN NULL"
      " ELSE (SELECT coalesce(sum(greatest(coalesce(s.quantidade, 0) - coalesce(s.quantidade_atendida, 0), 0)), 0)"
@@ -106,8 +112,8 @@ constexpr FunctionDef kFunctions[] = {
      " OR s.numero_solicitacao <> p_numero_excluido)) END"},
     // KALDO_MAT.PKG_ORDEM_COMPRA.QUANTIDADE_PENDENTE(material, empresa): what
     // is not yet received on the company's open purchase orders.
-    {"KALDO_MAT.PKG_ORDEM_COMPRA.QUANTIDADE_PENDENTE", nullptr, "p_material numeric, p_empresa numeric", "numeric",
-     "LANGUAGE sql STABLE PARALLEL SAFE",
+    {"KALDO_MAT.PKG_ORDEM_COMPRA.QUANTIDADE_PENDENTE", nullptr, "p_material numeric, p_empresa numeric", kScalarRow,
+     "LANGUAGE sql STABLE PARALLEL SAFE ROWS 1",
      "SELECT CASE WHEN kaldo_sys.ora_number(p_material) IS NULL OR kaldo_sys.ora_number(p_empresa) IS NULL"
      " THEN NULL"
      " ELSE (SELECT coalesce(sum(greatest(coalesce(i.quantidade, 0) - coalesce(i.quantidade_recebida, 0), 0)), 0)"
@@ -232,9 +238,12 @@ std::vector<std::string> serverObjectStatements() {
                                  std::string("GRANT USAGE ON SCHEMA ") + kSchema + " TO kaldo_user"};
     for (const FunctionDef& def : kFunctions) {
         const std::string name = std::string(kSchema) + "." + functionName(def);
-        out.push_back("CREATE OR REPLACE FUNCTION " + name + "(" + def.parameters + ") RETURNS " + def.returns + " " +
-                      def.attributes + " AS $body$ " + def.body + " $body$");
         const std::string signature = name + "(" + argumentTypes(def.parameters) + ")";
+        // A function installed earlier may return another type, which
+        // CREATE OR REPLACE cannot change.
+        out.push_back("DROP FUNCTION IF EXISTS " + signature);
+        out.push_back("CREATE FUNCTION " + name + "(" + def.parameters + ") RETURNS " + def.returns + " " +
+                      def.attributes + " AS $body$ " + def.body + " $body$");
         // Functions are open to every role by default; these only to the
         // role that guards the tables, as on the host.
         out.push_back("REVOKE ALL ON FUNCTION " + signature + " FROM PUBLIC");

@@ -3,11 +3,12 @@
 // server objects, dialect::serverObjects()) as functions of the schema
 // kaldo_sys on a PostgreSQL server, each named after the stand-in's
 // registered name in lower case:
-//   KALDO_MAT.CUSTO_MEDIO(a, b, c)  ->  kaldo_sys.kaldo_mat__custo_medio(a, b, c)
+//   KALDO_MAT.CUSTO_MEDIO(a, b, c)  ->  (SELECT * FROM kaldo_sys.kaldo_mat__custo_medio(a, b, c))
 //   TABLE(KALDO_MAT.PKG_X.PPL_Y(a)) ->  kaldo_sys.kaldo_mat__pkg_x__ppl_y(a) in a FROM list
 //   BEGIN KALDO.SET_NLS_PARAMETERS; END; -> SELECT kaldo_sys.kaldo__set_nls_parameters()
 // Numbers are numeric, dates timestamp; a table function returns the
-// stand-in's result columns in the same order. The functions run with the
+// stand-in's result columns in the same order, a scalar function one row of
+// one column. The functions run with the
 // caller's rights, and only the role kaldo_user may execute them.
 //
 // What the stand-in keeps in its session state lives in session settings:

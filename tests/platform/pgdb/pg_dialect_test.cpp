@@ -146,6 +146,23 @@ const Case kCases[] = {
      "VALUES (r.T * 100 + 1, r.T, 7, 10.123456 * r.T); END LOOP; COMMIT; END;", {}},
     {"read back", "SELECT I.SEQUENCIAL_ITEM_PRECO, I.PRECO, T.DESCRICAO FROM KALDO_VEN.ITEM_PRECO I, KALDO_VEN.TABELA_PRECO T "
                   "WHERE T.SEQUENCIAL_TABELA_PRECO = I.SEQUENCIAL_TABELA_PRECO ORDER BY 1", {}},
+    // Parts of a select list computed once for the statement on the server.
+    {"values of the statement in a select list",
+     "SELECT T.NUMERO_TABELA, TRUNC(SYSDATE) - TRUNC(SYSDATE - 8) A, "
+     "CASE WHEN DATE '2020-01-01' + T.NUMERO_TABELA BETWEEN TRUNC(SYSDATE) - 99999 AND TRUNC(SYSDATE) - 1 "
+     "THEN 'dentro' ELSE 'fora' END B, 'T' || TO_CHAR(TRUNC(SYSDATE) - TRUNC(SYSDATE)) || T.NUMERO_TABELA C, "
+     "T.NUMERO_TABELA / (TRUNC(SYSDATE + 2) - TRUNC(SYSDATE)) D, -(TRUNC(SYSDATE + 1) - TRUNC(SYSDATE)) * :K E "
+     "FROM KALDO_VEN.TABELA_PRECO T ORDER BY 1", {{"K", num(3)}}},
+    {"grouped by an expression of SYSDATE",
+     "SELECT TRUNC(SYSDATE) - TRUNC(SYSDATE - 3) D, COUNT(*) N, "
+     "SUM(CASE WHEN DATE '2020-01-01' < TRUNC(SYSDATE) - 8 THEN T.NUMERO_TABELA ELSE 0 END) S "
+     "FROM KALDO_VEN.TABELA_PRECO T GROUP BY TRUNC(SYSDATE) - TRUNC(SYSDATE - 3)", {}},
+    {"grouped by a column beside an expression of SYSDATE",
+     "SELECT T.NUMERO_TABELA, T.NUMERO_TABELA + (TRUNC(SYSDATE) - TRUNC(SYSDATE - 1)) X, COUNT(*) N "
+     "FROM KALDO_VEN.TABELA_PRECO T GROUP BY T.NUMERO_TABELA ORDER BY 1", {}},
+    {"distinct ordered by an expression of SYSDATE",
+     "SELECT DISTINCT TRUNC(SYSDATE) - TRUNC(SYSDATE - T.NUMERO_TABELA) D FROM KALDO_VEN.TABELA_PRECO T "
+     "ORDER BY TRUNC(SYSDATE) - TRUNC(SYSDATE - T.NUMERO_TABELA)", {}},
     {"outer join", "SELECT T.NUMERO_TABELA, B.NUMERO_TABELA BASE FROM KALDO_VEN.TABELA_PRECO T, KALDO_VEN.TABELA_PRECO B "
                    "WHERE B.SEQUENCIAL_TABELA_PRECO(+) = T.SEQUENCIAL_TABELA_BASE ORDER BY T.NUMERO_TABELA", {}},
     {"rownum", "SELECT DESCRICAO FROM KALDO_VEN.TABELA_PRECO WHERE ROWNUM <= 1 AND NUMERO_TABELA = 20", {}},
@@ -241,6 +258,28 @@ TEST(PostgresTarget, SysdateLetsTheServerFoldATableFunctionIn) {
         plan += row.at(0).asText() + "\n";
     EXPECT_EQ(plan.find("Function Scan"), std::string::npos) << sql << "\n" << plan;
     EXPECT_NE(plan.find("saldo_estoque"), std::string::npos) << plan;
+}
+
+// Over many rows, what a select list computes from SYSDATE alone is computed
+// once for the statement (a subplan run once), and a scalar server function
+// is folded into the statement as a subquery over its table, not called.
+TEST(PostgresTarget, SelectListsComputeSysdateOnceAndFoldServerFunctionsIn) {
+    pgdb::PgSession admin(both().cluster.uri(), testsupport::PgCluster::kAdmin, both().cluster.adminPassword());
+    admin.run("SET search_path = kaldo_sys, pg_catalog");
+    const auto plan = [&](const char* oracle) {
+        const std::string sql = dialect::parseCommand(oracle, dialect::SqlTarget::Postgres).sql.sql;
+        std::string text = sql + "\n";
+        for (const auto& row : admin.run("EXPLAIN " + sql).rows)
+            text += row.at(0).asText() + "\n";
+        return text;
+    };
+    const std::string once = plan("SELECT CASE WHEN M.CODIGO_MATERIAL BETWEEN 1 AND 10 THEN TRUNC(SYSDATE) - 8 END D "
+                                  "FROM KALDO_MAT.MATERIAL M");
+    EXPECT_NE(once.find("InitPlan"), std::string::npos) << once;
+    const std::string folded = plan("SELECT M.CODIGO_MATERIAL, KALDO_MAT.CUSTO_MEDIO(M.CODIGO_MATERIAL, TRUNC(SYSDATE), 1) C "
+                                    "FROM KALDO_MAT.MATERIAL M");
+    EXPECT_EQ(folded.find("Function Scan"), std::string::npos) << folded;
+    EXPECT_NE(folded.find("custo_material"), std::string::npos) << folded;
 }
 
 // Inside the client's transaction a failing statement undoes only its own

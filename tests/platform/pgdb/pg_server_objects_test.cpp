@@ -205,7 +205,7 @@ Call plainCall(const char* oracleName, size_t arguments) {
                 "SELECT " + name + "(" + pgBinds + ")"};
     default:
         return {std::string("SELECT ") + oracleName + (arguments ? "(" + oracleBinds + ")" : "") + " V FROM DUAL",
-                "SELECT " + name + "(" + pgBinds + ") AS v"};
+                "SELECT valor AS v FROM " + name + "(" + pgBinds + ")"};
     }
 }
 
@@ -444,9 +444,9 @@ TEST_F(PgServerObjects, CorrelatedCallsGiveWhatTheStandInGives) {
          " KALDO_MAT.VALOR_ULTIMA_COMPRA(m.CODIGO_MATERIAL, :1) V,"
          " KALDO_MAT.PKG_ORDEM_COMPRA.QUANTIDADE_PENDENTE(m.CODIGO_MATERIAL, 1) P"
          " FROM KALDO_MAT.MATERIAL m ORDER BY m.CODIGO_MATERIAL",
-         "SELECT m.codigo_material, kaldo_sys.kaldo_mat__custo_medio(m.codigo_material, $1, 1) c,"
-         " kaldo_sys.kaldo_mat__valor_ultima_compra(m.codigo_material, $1) v,"
-         " kaldo_sys.kaldo_mat__pkg_ordem_compra__quantidade_pendente(m.codigo_material, 1) p"
+         "SELECT m.codigo_material, (SELECT * FROM kaldo_sys.kaldo_mat__custo_medio(m.codigo_material, $1, 1)) c,"
+         " (SELECT * FROM kaldo_sys.kaldo_mat__valor_ultima_compra(m.codigo_material, $1)) v,"
+         " (SELECT * FROM kaldo_sys.kaldo_mat__pkg_ordem_compra__quantidade_pendente(m.codigo_material, 1)) p"
          " FROM kaldo_mat.material m ORDER BY m.codigo_material",
          {Dt(D + 0.5)}, "100 12.5 11.5 73.5; 200 NULL 0 0; 300 NULL 0 0"},
         {"current stock per material",
@@ -515,7 +515,7 @@ TEST_F(PgServerObjects, TheSessionsCompanyIsTheStandInsCompany) {
         q.execSQL();
     };
     const Call get{"SELECT KALDO.PKG_KALDO.Get_Empresa EMPRESA FROM DUAL",
-                   "SELECT kaldo_sys.kaldo__pkg_kaldo__get_empresa() AS empresa"};
+                   "SELECT valor AS empresa FROM kaldo_sys.kaldo__pkg_kaldo__get_empresa()"};
     auto viaDialect = servers_->dialectSession();
     const auto company = [&](db::Connection& s) { return render(Servers::runModule(s, get.oracle, {})); };
     const auto pgCompany = [&](pgdb::PgSession& s) { return render(runPg(s, get.pg, {})); };
