@@ -227,6 +227,41 @@ TEST_P(ChildRepricing, FailingProductEndsItsTableOnly) {
     EXPECT_DOUBLE_EQ(price(t_.c3, t_.p[0]).asDouble(), 10);
 }
 
+// The server refuses the write of a product in the middle of a child table,
+// whose products' writes travel together: the table stops at that product,
+// named in the message, with the products before it written.
+TEST_P(ChildRepricing, RefusedWriteEndsItsTableAtItsProduct) {
+    std::vector<double> order;   // c2's products as the repricing takes them
+    {
+        db::Statement q(conn());
+        pricing::children::setText(q, ChildStatement::Q_AtualizaPreco);
+        q.paramByName("SEQUENCIAL_TABELA_PRECO").setFloat(t_.c2);
+        q.open();
+        for (; !q.eof(); q.next())
+            order.push_back(q.fieldByName("SEQUENCIAL_PRODUTO").asFloat());
+    }
+    ASSERT_EQ(order.size(), 4u);
+    const auto productAt = [&](size_t position) -> const Product& {
+        for (const Product& p : t_.p)
+            if (p.sequencial == order[position])
+                return p;
+        ADD_FAILURE() << "no product " << order[position];
+        return t_.p[0];
+    };
+    failServerUpdateOf(itemColumn(t_.c2, productAt(1), "SEQUENCIAL_ITEM_PRECO").asDouble());
+    EXPECT_TRUE(reprice());
+
+    const auto errs = errors();
+    ASSERT_EQ(errs.size(), 1u);
+    const std::string prefix = "Falha no preço do produto de código " +
+                               db::Value::number(productAt(1).codigo).asText() + " da tabela 9102 -> ";
+    EXPECT_EQ(errs[0].rfind(prefix, 0), 0u) << errs[0];
+    EXPECT_NE(price(t_.c2, productAt(0)).asDouble(), 1) << "written before the refused one";
+    for (size_t position = 1; position < 4; ++position)
+        EXPECT_DOUBLE_EQ(price(t_.c2, productAt(position)).asDouble(), 1) << "untouched from position " << position;
+    EXPECT_DOUBLE_EQ(price(t_.c3, t_.p[0]).asDouble(), 10) << "the next child table is still repriced";
+}
+
 TEST_P(ChildRepricing, AFailingItemStatementNamesItsChildTable) {
     // A second item of p0 in c2: the item statement's single-row subqueries
     // reject c2 as a whole, before any product of it.

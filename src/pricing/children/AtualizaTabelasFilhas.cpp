@@ -41,6 +41,7 @@ void repriceChildTable(RepricingContext& context, RepricingState& state, const C
         AtualizaItemTabelaFilha(row, valor, switches, context.tipoPrecoReferencia, adjustment, context.sink);
         state.vAtualizouFilha = true;
     }
+    context.sink.endChildTable();
 }
 
 // A direct child table as the child-table statement lists it.
@@ -118,13 +119,30 @@ bool AtualizaTabelasFilhas(RepricingContext& context, RepricingState& state, con
         if (progress)
             progress->childTable(child.number);
         context.sink.beginChildTable(childTableKey);
+        const bool updatedBefore = state.vAtualizouFilha;
+        // A product whose writes the sink held failed: the table stops at it,
+        // as if it had failed when its row was decided.
+        const auto failedRow = [&](const ChildRowFailure& f) {
+            state.vAtualizouFilha = updatedBefore || f.rowsBefore > 0;
+            context.sink.childTableFailed(childTableFailureMessage(f.codigoProduto, child.number, f.what()));
+        };
         try {
             repriceChildTable(context, state, switches, qAtualizaPreco, childTableKey);
+        } catch (const ChildRowFailure& f) {
+            failedRow(f);
         } catch (const std::exception& e) {
-            // The child table's number comes from the child-table statement:
-            // the item statement has no row to tell it when it failed itself.
-            context.sink.childTableFailed(
-                childTableFailureMessage(currentText(qAtualizaPreco, "CODIGO_PRODUTO"), child.number, e.what()));
+            // The products decided before this failure are written first; one
+            // of them failing is the table's failure.
+            try {
+                context.sink.endChildTable();
+                // The child table's number comes from the child-table
+                // statement: the item statement has no row to tell it when
+                // it failed itself.
+                context.sink.childTableFailed(
+                    childTableFailureMessage(currentText(qAtualizaPreco, "CODIGO_PRODUTO"), child.number, e.what()));
+            } catch (const ChildRowFailure& f) {
+                failedRow(f);
+            }
         }
         if (progress)
             progress->advance();

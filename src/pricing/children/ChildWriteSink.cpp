@@ -20,34 +20,78 @@ db::Statement& ExecutingChildWriteSink::statement(ChildStatement which) {
     return *q;
 }
 
-void ExecutingChildWriteSink::beginChildTable(const db::Value&) { group_.commit(); }
+void ExecutingChildWriteSink::beginChildTable(const db::Value&) {
+    held_.clear();
+    rowsDecided_ = 0;
+    group_.commit();
+}
 
-void ExecutingChildWriteSink::rowDecided(const ChildItemRow&, double, const std::vector<ChildWrite>& writes,
+void ExecutingChildWriteSink::execute(const ChildWrite& w, double idAjustePreco) {
+    db::Statement& q = statement(w.statement);
+    if (w.kind == ChildWriteKind::AdjustmentItem)
+        q.paramByName("ID_AJUSTE_PRECO").setFloat(idAjustePreco);
+    for (const auto& [name, value] : w.binds)
+        q.paramByName(name).setValue(value);
+    q.execSQL();
+}
+
+void ExecutingChildWriteSink::executeAll(const HeldProduct& product) {
+    for (const ChildWrite& w : product.writes)
+        execute(w, product.idAjustePreco);
+}
+
+void ExecutingChildWriteSink::rowDecided(const ChildItemRow& row, double, const std::vector<ChildWrite>& writes,
                                          AdjustmentState& state) {
-    const auto execute = [&](const ChildWrite& w) {
-        db::Statement& q = statement(w.statement);
-        if (w.kind == ChildWriteKind::AdjustmentHeader) {
-            state.vid_ajuste_preco = data::ProximoSequencial(connection_, "KALDO_VEN.SQ_AJUSTE_PRECO");
-            q.paramByName("ID_AJUSTE_PRECO").setFloat(state.vid_ajuste_preco);
-        } else if (w.kind == ChildWriteKind::AdjustmentItem) {
-            q.paramByName("ID_AJUSTE_PRECO").setFloat(state.vid_ajuste_preco);
-        }
-        for (const auto& [name, value] : w.binds)
-            q.paramByName(name).setValue(value);
-        q.execSQL();
-    };
-    // The header comes first when the product opens one.
+    const size_t place = rowsDecided_++;
+    // The header comes first when the product opens one; it reads its key
+    // from a sequence, after the products held before it are written.
     auto w = writes.begin();
     if (w != writes.end() && w->kind == ChildWriteKind::AdjustmentHeader) {
-        group_.unit([&] { execute(*w); });
+        sendHeld();
+        group_.unit([&] {
+            state.vid_ajuste_preco = data::ProximoSequencial(connection_, "KALDO_VEN.SQ_AJUSTE_PRECO");
+            db::Statement& q = statement(w->statement);
+            q.paramByName("ID_AJUSTE_PRECO").setFloat(state.vid_ajuste_preco);
+            for (const auto& [name, value] : w->binds)
+                q.paramByName(name).setValue(value);
+            q.execSQL();
+        });
         ++w;
     }
-    if (w != writes.end())
-        group_.unit([&] {
-            for (auto product = w; product != writes.end(); ++product)
-                execute(*product);
-        });
+    if (w == writes.end())
+        return;
+    held_.push_back({std::vector<ChildWrite>(w, writes.end()), state.vid_ajuste_preco, row.CODIGO_PRODUTO.asText(), place});
+    if (!group_.grouped() || held_.size() >= kBatchProducts)
+        sendHeld();
 }
+
+void ExecutingChildWriteSink::sendHeld() {
+    if (held_.empty())
+        return;
+    std::vector<HeldProduct> products;
+    products.swap(held_);
+    if (products.size() > 1) {
+        try {
+            group_.unit([&] {
+                for (const HeldProduct& product : products)
+                    executeAll(product);
+            });
+            return;
+        } catch (const std::exception&) {
+            // Undone whole: written again product by product below, where the
+            // failure stops at its own product.
+        }
+    }
+    for (const HeldProduct& product : products) {
+        try {
+            group_.unit([&] { executeAll(product); });
+        } catch (const std::exception& e) {
+            throw ChildRowFailure(e.what(), product.codigoProduto, product.row);
+        }
+    }
+}
+
+void ExecutingChildWriteSink::endChildTable() { sendHeld(); }
 
 void ExecutingChildWriteSink::childTableFailed(const std::string& message) {
     messages_.error(message);
