@@ -70,6 +70,7 @@ private:
             return inner_->run(sql, binds, rowsAffected);
         }
         void beginTransaction() override { inner_->beginTransaction(); }
+        bool answersByRoundTrip() const override { return inner_->answersByRoundTrip(); }
         void commit() override {
             inner_->commit();
             ++c_.commits;

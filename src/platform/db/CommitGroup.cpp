@@ -40,8 +40,8 @@ void CommitGroup::beginUnit() {
 
 void CommitGroup::closeUnit() { connection_.session().releaseSavepoint(kUnit); }
 
-void CommitGroup::endUnit() {
-    ++units_;
+void CommitGroup::endUnit(int weight) {
+    units_ += weight;
     if (units_ >= policy_.maxUnits || Clock::now() - begun_ >= policy_.maxAge)
         commit();
 }

@@ -29,8 +29,10 @@ public:
     CommitGroup& operator=(const CommitGroup&) = delete;
 
     // Runs `work` as one unit; commits the group afterwards when it is due.
+    // A unit that carries the work of several (a batch) counts as `weight`
+    // units toward the policy's number.
     template <class Work>
-    void unit(Work&& work) {
+    void unit(Work&& work, int weight = 1) {
         if (!grouped_) {
             work();
             return;
@@ -44,7 +46,7 @@ public:
             failUnit();
             throw;
         }
-        endUnit();
+        endUnit(weight);
     }
 
     // Commits the units run so far; nothing when none is pending.
@@ -57,7 +59,7 @@ private:
 
     void beginUnit();
     void closeUnit();
-    void endUnit();
+    void endUnit(int weight);
     void failUnit();
 
     Connection& connection_;

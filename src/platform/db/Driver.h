@@ -78,6 +78,10 @@ public:
     virtual void savepoint(const std::string& name) = 0;
     virtual void rollbackToSavepoint(const std::string& name) = 0;
     virtual void releaseSavepoint(const std::string& name) = 0;
+
+    // Whether every call that waits for an answer costs a round trip to a
+    // server: callers then send small units of work together.
+    virtual bool answersByRoundTrip() const { return false; }
 };
 
 // Connection parameters, names kept as given (lookups ignore case).

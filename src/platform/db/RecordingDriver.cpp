@@ -37,6 +37,7 @@ public:
             *rowsAffected = 0;
         return std::make_unique<EmptyCursor>();
     }
+    bool answersByRoundTrip() const override { return inner_ && inner_->answersByRoundTrip(); }
     void beginTransaction() override { if (inner_) inner_->beginTransaction(); else inTransaction_ = true; }
     void commit() override { if (inner_) inner_->commit(); else inTransaction_ = false; }
     void rollback() override { if (inner_) inner_->rollback(); else inTransaction_ = false; }

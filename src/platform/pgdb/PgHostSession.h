@@ -35,6 +35,7 @@ public:
     void savepoint(const std::string& name) override;
     void rollbackToSavepoint(const std::string& name) override;
     void releaseSavepoint(const std::string& name) override;
+    bool answersByRoundTrip() const override { return true; }
 
 private:
     class BlockSteps;

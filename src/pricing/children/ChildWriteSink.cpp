@@ -61,7 +61,10 @@ void ExecutingChildWriteSink::rowDecided(const ChildItemRow& row, double, const 
     if (w == writes.end())
         return;
     held_.push_back({std::vector<ChildWrite>(w, writes.end()), state.vid_ajuste_preco, row.CODIGO_PRODUTO.asText(), place});
-    if (!group_.grouped() || held_.size() >= kBatchProducts)
+    // Held only where each call is a round trip; elsewhere a batch's larger
+    // savepoint costs more than the calls it saves.
+    const size_t batch = group_.grouped() && connection_.session().answersByRoundTrip() ? kBatchProducts : 1;
+    if (held_.size() >= batch)
         sendHeld();
 }
 
@@ -72,10 +75,12 @@ void ExecutingChildWriteSink::sendHeld() {
     products.swap(held_);
     if (products.size() > 1) {
         try {
-            group_.unit([&] {
-                for (const HeldProduct& product : products)
-                    executeAll(product);
-            });
+            group_.unit(
+                [&] {
+                    for (const HeldProduct& product : products)
+                        executeAll(product);
+                },
+                static_cast<int>(products.size()));
             return;
         } catch (const std::exception&) {
             // Undone whole: written again product by product below, where the

@@ -55,9 +55,9 @@ public:
 // Executes the writes on the connection, in the operation's commit group: a
 // child table's adjustment header is one unit, the other writes of one
 // product (adjustment item, insertion or update, deletion) another, so a
-// product's writes are kept all or none. In a group, the products' writes
-// are held and sent up to kBatchProducts products at a time as one unit,
-// which a server answers in one round trip; when such a unit fails it is
+// product's writes are kept all or none. In a group on a server that answers
+// each call by a round trip, the products' writes are held and sent up to
+// kBatchProducts products at a time as one unit, one round trip; when such a unit fails it is
 // undone whole and its products are written again one unit each, so that
 // the failure stops at its own product as before (ChildRowFailure). With the
 // group off each write commits by itself (the blocks carry their COMMIT, the
