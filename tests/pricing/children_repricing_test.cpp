@@ -11,6 +11,8 @@
 #include "pricing/children/ScreenRepricing.h"
 #include "pricing/children/ChildWriteSink.h"
 
+#include <algorithm>
+
 using namespace applytest;
 using pricing::children::ChildStatement;
 
@@ -70,6 +72,21 @@ protected:
     // order is the database's: on the server it follows the rows' contents,
     // the formula's text among them, so it is read with the formula in place,
     // and the formula is spaced out until its product comes in the middle.
+    // The products of a child table as its repricing takes them.
+    std::vector<Product> inRepricingOrder(double table) {
+        db::Statement q(conn());
+        pricing::children::setText(q, ChildStatement::Q_AtualizaPreco);
+        q.paramByName("SEQUENCIAL_TABELA_PRECO").setFloat(table);
+        q.open();
+        std::vector<Product> order;
+        for (; !q.eof(); q.next())
+            for (const Product& p : t_.p)
+                if (p.sequencial == q.fieldByName("SEQUENCIAL_PRODUTO").asFloat())
+                    order.push_back(p);
+        EXPECT_EQ(order.size(), static_cast<size_t>(q.recordCount())) << "every product known";
+        return order;
+    }
+
     struct Failing {
         size_t product;   // position in t_.p
         int before;       // products of c2 before it
@@ -231,23 +248,9 @@ TEST_P(ChildRepricing, FailingProductEndsItsTableOnly) {
 // whose products' writes travel together: the table stops at that product,
 // named in the message, with the products before it written.
 TEST_P(ChildRepricing, RefusedWriteEndsItsTableAtItsProduct) {
-    std::vector<double> order;   // c2's products as the repricing takes them
-    {
-        db::Statement q(conn());
-        pricing::children::setText(q, ChildStatement::Q_AtualizaPreco);
-        q.paramByName("SEQUENCIAL_TABELA_PRECO").setFloat(t_.c2);
-        q.open();
-        for (; !q.eof(); q.next())
-            order.push_back(q.fieldByName("SEQUENCIAL_PRODUTO").asFloat());
-    }
+    const std::vector<Product> order = inRepricingOrder(t_.c2);
     ASSERT_EQ(order.size(), 4u);
-    const auto productAt = [&](size_t position) -> const Product& {
-        for (const Product& p : t_.p)
-            if (p.sequencial == order[position])
-                return p;
-        ADD_FAILURE() << "no product " << order[position];
-        return t_.p[0];
-    };
+    const auto productAt = [&](size_t position) -> const Product& { return order[position]; };
     failServerUpdateOf(itemColumn(t_.c2, productAt(1), "SEQUENCIAL_ITEM_PRECO").asDouble());
     EXPECT_TRUE(reprice());
 
@@ -397,6 +400,20 @@ TEST_P(ChildRepricing, UndoFormClearsTheFlagBeforeEachTable) {
     CountingProgress progress;
     EXPECT_TRUE(reprice(&progress)) << "the application's form keeps the rows of c1 and c2";
     EXPECT_FALSE(reprice(nullptr)) << "the undo's form tells only of the last table";
+}
+
+// The undo's form tells whether a row of the last table was processed before
+// its failure, also when the failure is a write the sink held.
+TEST_P(ChildRepricing, UndoFormTellsOfRowsBeforeARefusedWrite) {
+    // Without insertions p0's update is c3's only write; the products before
+    // it in c3's statement are decided with nothing to write.
+    setSwitches(0, 0, 0);
+    const std::vector<Product> order = inRepricingOrder(t_.c3);
+    const auto p0 = std::find_if(order.begin(), order.end(), [&](const Product& p) { return p.sequencial == t_.p[0].sequencial; });
+    ASSERT_NE(p0, order.end());
+    failServerUpdateOf(itemColumn(t_.c3, t_.p[0], "SEQUENCIAL_ITEM_PRECO").asDouble());
+    EXPECT_EQ(reprice(nullptr), p0 != order.begin());
+    ASSERT_EQ(errors().size(), 1u);
 }
 
 TEST_P(ChildRepricing, CollectedDecisionsAreExactlyTheWritesMade) {
