@@ -154,13 +154,8 @@ bool Emitter::isComparisonOperator(const Token& t) {
 
 std::vector<Emitter::TextComparison> Emitter::textComparisons(size_t b, size_t e) const {
     std::vector<TextComparison> found;
-    // An operand runs between boundaries: commas, keywords, comparison
-    // operators. CASE ... END and parenthesised groups are single steps.
-    auto boundary = [&](size_t j) {
-        return op(j, ",") || isComparisonOperator(t_[j]) ||
-               (isKeyword(t_[j]) && !word(j, "CASE") && !word(j, "NULL"));
-    };
-    auto step = [&](size_t j) { return word(j, "CASE") ? caseEnd(j) + 1 : skip(j); };
+    auto boundary = [&](size_t j) { return isOperandBoundary(j); };
+    auto step = [&](size_t j) { return operandStep(j); };
     auto isLiteral = [&](size_t from, size_t to) {
         return to == from + 1 && kind(from, TokenKind::String) && t_[from].text != "''";
     };
@@ -416,8 +411,7 @@ size_t Emitter::emitWord(size_t i) {
         return emitTableFunction(i);
     if (isCall(i + 1) && !isKeyword(tk))
         return emitFunction(i);
-    if (tk.isWord("SYSDATE") || tk.isWord("CURRENT_DATE") || tk.isWord("SYSTIMESTAMP") ||
-        tk.isWord("CURRENT_TIMESTAMP")) {
+    if (isSysdateWord(tk)) {
         if (pg())
             // One value for the whole statement, as on the host's server: the
             // server folds the function into the statement as an expression

@@ -15,11 +15,6 @@ bool isOneOf(const Token& t, const char* const (&words)[N]) {
     return std::any_of(std::begin(words), std::end(words), [&](const char* w) { return t.isWord(w); });
 }
 
-bool isSysdateWord(const Token& t) {
-    return t.isWord("SYSDATE") || t.isWord("CURRENT_DATE") || t.isWord("SYSTIMESTAMP") ||
-           t.isWord("CURRENT_TIMESTAMP");
-}
-
 bool isArithmetic(const Token& t) { return t.isOp("+") || t.isOp("-") || t.isOp("*") || t.isOp("/"); }
 
 }  // namespace
@@ -83,19 +78,15 @@ bool Emitter::isStatementValue(size_t b, size_t e) const {
 }
 
 void Emitter::markStatementValues(size_t b, size_t e, bool anywhere) {
-    // Runs of operands and arithmetic lie between these, as in textComparisons.
-    auto boundary = [&](size_t j) {
-        return op(j, ",") || isComparisonOperator(t_[j]) ||
-               (isKeyword(t_[j]) && !word(j, "CASE") && !word(j, "NULL"));
-    };
+    // Runs of operands and arithmetic lie between the operands' boundaries.
     size_t runStart = b;
     for (size_t j = b; j < e;) {
-        if (boundary(j)) {
+        if (isOperandBoundary(j)) {
             markStatementValuesInRun(runStart, j, anywhere);
             runStart = ++j;
             continue;
         }
-        j = word(j, "CASE") ? caseEnd(j) + 1 : skip(j);
+        j = operandStep(j);
     }
     markStatementValuesInRun(runStart, e, anywhere);
 }

@@ -45,6 +45,11 @@ inline constexpr const char* kKeywords[] = {
     "THEN",      "UNION",  "UNIQUE", "UPDATE",    "USING",  "VALUES",  "WHEN",      "WHERE",   "WITH",
 };
 
+// The words of the statement's date and time: one value per statement.
+inline bool isSysdateWord(const Token& t) {
+    return t.isWord("SYSDATE") || t.isWord("CURRENT_DATE") || t.isWord("SYSTIMESTAMP") || t.isWord("CURRENT_TIMESTAMP");
+}
+
 inline bool isKeyword(const Token& t) {
     if (t.kind != TokenKind::Word)
         return false;
@@ -140,6 +145,14 @@ private:
     // ---- comparisons with text ------------------------------------------------
 
     static bool isComparisonOperator(const Token& t);
+
+    // Operands of comparisons run between boundaries: commas, keywords,
+    // comparison operators. CASE ... END and parenthesised groups are single
+    // steps.
+    bool isOperandBoundary(size_t j) const {
+        return op(j, ",") || isComparisonOperator(t_[j]) || (isKeyword(t_[j]) && !word(j, "CASE") && !word(j, "NULL"));
+    }
+    size_t operandStep(size_t j) const { return word(j, "CASE") ? caseEnd(j) + 1 : skip(j); }
 
     // A comparison of [left, op) with [op + 1, end) at the top level of a
     // range, one side a string literal.

@@ -14,7 +14,6 @@
 
 namespace pgdb {
 
-
 namespace {
 
 // Type OIDs of PostgreSQL's built-in types (pg_type.dat).

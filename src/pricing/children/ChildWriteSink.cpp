@@ -21,14 +21,13 @@ db::Statement& ExecutingChildWriteSink::statement(ChildStatement which) {
 }
 
 void ExecutingChildWriteSink::beginChildTable(const db::Value&) {
-    held_.clear();
     rowsDecided_ = 0;
     group_.commit();
 }
 
 void ExecutingChildWriteSink::execute(const ChildWrite& w, double idAjustePreco) {
     db::Statement& q = statement(w.statement);
-    if (w.kind == ChildWriteKind::AdjustmentItem)
+    if (w.kind == ChildWriteKind::AdjustmentHeader || w.kind == ChildWriteKind::AdjustmentItem)
         q.paramByName("ID_AJUSTE_PRECO").setFloat(idAjustePreco);
     for (const auto& [name, value] : w.binds)
         q.paramByName(name).setValue(value);
@@ -50,11 +49,7 @@ void ExecutingChildWriteSink::rowDecided(const ChildItemRow& row, double, const 
         sendHeld();
         group_.unit([&] {
             state.vid_ajuste_preco = data::ProximoSequencial(connection_, "KALDO_VEN.SQ_AJUSTE_PRECO");
-            db::Statement& q = statement(w->statement);
-            q.paramByName("ID_AJUSTE_PRECO").setFloat(state.vid_ajuste_preco);
-            for (const auto& [name, value] : w->binds)
-                q.paramByName(name).setValue(value);
-            q.execSQL();
+            execute(*w, state.vid_ajuste_preco);
         });
         ++w;
     }

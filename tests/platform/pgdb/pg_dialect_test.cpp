@@ -96,6 +96,13 @@ std::string outcome(db::Session& s, const std::string& sql, const db::BindList& 
     return out.str();
 }
 
+// What `sql` gives on the stand-in, expected the same on the server.
+std::string sameOnBoth(const char* sql) {
+    const std::string standIn = outcome(*both().standIn, sql, {});
+    EXPECT_EQ(outcome(*both().server, sql, {}), standIn) << sql;
+    return standIn;
+}
+
 struct Case {
     const char* name;
     const char* sql;
@@ -242,21 +249,25 @@ TEST(PostgresTarget, NullDefaultComparedIsATestOnTheColumn) {
         EXPECT_NE(translated(sql).find("COALESCE"), std::string::npos) << translated(sql);
 }
 
+// The translated statement and the server's plan of it, as its administrator
+// sees it.
+std::string planOf(const char* oracle) {
+    const std::string sql = dialect::parseCommand(oracle, dialect::SqlTarget::Postgres).sql.sql;
+    pgdb::PgSession admin(both().cluster.uri(), testsupport::PgCluster::kAdmin, both().cluster.adminPassword());
+    admin.run("SET search_path = kaldo_sys, pg_catalog");
+    std::string text = sql + "\n";
+    for (const auto& row : admin.run("EXPLAIN " + sql).rows)
+        text += row.at(0).asText() + "\n";
+    return text;
+}
+
 // SYSDATE is an expression the server folds into the statement, and a table
 // function given it, too: the plan reads the balance table itself, where a
 // function scan would hide the rows from the planner's estimate.
 TEST(PostgresTarget, SysdateLetsTheServerFoldATableFunctionIn) {
-    const std::string sql =
-        dialect::parseCommand("SELECT S.QUANTIDADE FROM TABLE(KALDO_MAT.PKG_SALDO_ESTOQUE."
-                              "PPL_SALDO_ESTOQUE_ATUAL(1, 1, 7, TRUNC(SYSDATE))) S WHERE S.DATA_SALDO <= SYSDATE",
-                              dialect::SqlTarget::Postgres)
-            .sql.sql;
-    pgdb::PgSession admin(both().cluster.uri(), testsupport::PgCluster::kAdmin, both().cluster.adminPassword());
-    admin.run("SET search_path = kaldo_sys, pg_catalog");
-    std::string plan;
-    for (const auto& row : admin.run("EXPLAIN " + sql).rows)
-        plan += row.at(0).asText() + "\n";
-    EXPECT_EQ(plan.find("Function Scan"), std::string::npos) << sql << "\n" << plan;
+    const std::string plan = planOf("SELECT S.QUANTIDADE FROM TABLE(KALDO_MAT.PKG_SALDO_ESTOQUE."
+                                    "PPL_SALDO_ESTOQUE_ATUAL(1, 1, 7, TRUNC(SYSDATE))) S WHERE S.DATA_SALDO <= SYSDATE");
+    EXPECT_EQ(plan.find("Function Scan"), std::string::npos) << plan;
     EXPECT_NE(plan.find("saldo_estoque"), std::string::npos) << plan;
 }
 
@@ -264,20 +275,11 @@ TEST(PostgresTarget, SysdateLetsTheServerFoldATableFunctionIn) {
 // once for the statement (a subplan run once), and a scalar server function
 // is folded into the statement as a subquery over its table, not called.
 TEST(PostgresTarget, SelectListsComputeSysdateOnceAndFoldServerFunctionsIn) {
-    pgdb::PgSession admin(both().cluster.uri(), testsupport::PgCluster::kAdmin, both().cluster.adminPassword());
-    admin.run("SET search_path = kaldo_sys, pg_catalog");
-    const auto plan = [&](const char* oracle) {
-        const std::string sql = dialect::parseCommand(oracle, dialect::SqlTarget::Postgres).sql.sql;
-        std::string text = sql + "\n";
-        for (const auto& row : admin.run("EXPLAIN " + sql).rows)
-            text += row.at(0).asText() + "\n";
-        return text;
-    };
-    const std::string once = plan("SELECT CASE WHEN M.CODIGO_MATERIAL BETWEEN 1 AND 10 THEN TRUNC(SYSDATE) - 8 END D "
-                                  "FROM KALDO_MAT.MATERIAL M");
-    EXPECT_NE(once.find("InitPlan"), std::string::npos) << once;
-    const std::string folded = plan("SELECT M.CODIGO_MATERIAL, KALDO_MAT.CUSTO_MEDIO(M.CODIGO_MATERIAL, TRUNC(SYSDATE), 1) C "
+    const std::string once = planOf("SELECT CASE WHEN M.CODIGO_MATERIAL BETWEEN 1 AND 10 THEN TRUNC(SYSDATE) - 8 END D "
                                     "FROM KALDO_MAT.MATERIAL M");
+    EXPECT_NE(once.find("InitPlan"), std::string::npos) << once;
+    const std::string folded = planOf("SELECT M.CODIGO_MATERIAL, KALDO_MAT.CUSTO_MEDIO(M.CODIGO_MATERIAL, TRUNC(SYSDATE), 1) C "
+                                      "FROM KALDO_MAT.MATERIAL M");
     EXPECT_EQ(folded.find("Function Scan"), std::string::npos) << folded;
     EXPECT_NE(folded.find("custo_material"), std::string::npos) << folded;
 }
@@ -297,9 +299,8 @@ TEST(BothBackends, AFailureInsideATransactionUndoesOnlyItsOwnWork) {
         s->releaseSavepoint("unidade");
         s->commit();
     }
-    const char* read = "SELECT SEQUENCIAL_LINHA, DESCRICAO FROM KALDO_VEN.LINHA WHERE SEQUENCIAL_LINHA >= 900 ORDER BY 1";
-    const std::string standIn = outcome(*both().standIn, read, {});
-    EXPECT_EQ(outcome(*both().server, read, {}), standIn);
+    const std::string standIn =
+        sameOnBoth("SELECT SEQUENCIAL_LINHA, DESCRICAO FROM KALDO_VEN.LINHA WHERE SEQUENCIAL_LINHA >= 900 ORDER BY 1");
     EXPECT_NE(standIn.find("'antes'"), std::string::npos) << standIn;
     EXPECT_NE(standIn.find("'depois'"), std::string::npos) << standIn;
 }
@@ -344,9 +345,8 @@ TEST(BothBackends, AFailedWriteInsideASavepointIsReportedWithinIt) {
         s->releaseSavepoint("unidade");
         s->commit();
     }
-    const char* read = "SELECT SEQUENCIAL_LINHA, DESCRICAO FROM KALDO_VEN.LINHA WHERE SEQUENCIAL_LINHA >= 910 ORDER BY 1";
-    const std::string standIn = outcome(*both().standIn, read, {});
-    EXPECT_EQ(outcome(*both().server, read, {}), standIn);
+    const std::string standIn =
+        sameOnBoth("SELECT SEQUENCIAL_LINHA, DESCRICAO FROM KALDO_VEN.LINHA WHERE SEQUENCIAL_LINHA >= 910 ORDER BY 1");
     EXPECT_NE(standIn.find("910.0000 'lida'"), std::string::npos) << standIn;
     EXPECT_EQ(standIn.find("911"), std::string::npos) << standIn;
 }
